@@ -1,0 +1,182 @@
+#include "db/Connection.h"
+
+#include "db/DbError.h"
+#include "db/JetSql.h"
+#include "db/Statement.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace pxl::db {
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::open(const std::filesystem::path& file, LockMode mode)
+{
+    close();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        throw DbError(message);
+    }
+    m_db = db;
+    m_file = file;
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, m_busyTimeout);
+        registerJetFunctions(m_db);
+        if (mode == LockMode::Exclusive) {
+            // Taking the exclusive lock once keeps it until the connection closes.
+            execute("PRAGMA locking_mode=EXCLUSIVE");
+            execute("BEGIN EXCLUSIVE");
+            execute("COMMIT");
+        }
+        // Reading the catalogue proves that the file is a database at all.
+        Statement probe(m_db, "SELECT count(*) FROM sqlite_master");
+        probe.step();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    // Users finalise their statements; copy first, they unregister themselves while we walk.
+    const std::vector<ConnectionUser*> users(m_users.begin(), m_users.end());
+    for (ConnectionUser* user : users)
+        user->connectionClosing();
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_tables.clear();
+}
+
+void Connection::setProviderProperty(std::string_view name, std::string_view value)
+{
+    m_providerProperties[toLower(name)] = std::string(value);
+}
+
+std::string Connection::providerProperty(std::string_view name) const
+{
+    const auto found = m_providerProperties.find(toLower(name));
+    return found == m_providerProperties.end() ? std::string{} : found->second;
+}
+
+void Connection::setFastWrites()
+{
+    execute("PRAGMA journal_mode=MEMORY");
+    execute("PRAGMA synchronous=OFF");
+}
+
+void Connection::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeout = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+sqlite3* Connection::handle() const
+{
+    if (!m_db)
+        throw DbError("The connection is not open");
+    return m_db;
+}
+
+void Connection::beginTransaction()
+{
+    if (inTransaction())
+        throw DbError("A transaction is already open on this connection");
+    execute("BEGIN");
+}
+
+void Connection::commit()
+{
+    execute("COMMIT");
+}
+
+void Connection::rollback()
+{
+    execute("ROLLBACK");
+}
+
+bool Connection::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+int Connection::execute(std::string_view jetSql)
+{
+    Statement statement(handle(), translate(std::string(jetSql)));
+    while (statement.step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+const std::string& Connection::translate(const std::string& jetSql)
+{
+    auto found = m_translations.find(jetSql);
+    if (found == m_translations.end())
+        found = m_translations.emplace(jetSql, translateJetSql(jetSql)).first;
+    return found->second;
+}
+
+bool Connection::tableExists(std::string_view table)
+{
+    Statement statement(handle(), "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = :name "
+                                  "COLLATE NOCASE");
+    statement.bindNamed("name", std::string(table));
+    return statement.step();
+}
+
+const TableInfo& Connection::tableInfo(std::string_view table)
+{
+    const std::string key = toLower(table);
+    if (const auto found = m_tables.find(key); found != m_tables.end())
+        return *found->second;
+    auto info = std::make_unique<TableInfo>();
+    Statement columns(handle(), "SELECT name, type, \"notnull\", pk FROM pragma_table_info(:table)");
+    columns.bindNamed("table", std::string(table));
+    int primaryKeys = 0;
+    int integerKey = -1;
+    while (columns.step()) {
+        ColumnInfo column;
+        column.name = std::get<std::string>(columns.column(0));
+        const Value declared = columns.column(1);
+        column.type = fieldTypeOf(isNull(declared) ? std::string{} : std::get<std::string>(declared));
+        column.notNull = std::get<std::int64_t>(columns.column(2)) != 0;
+        column.primaryKey = std::get<std::int64_t>(columns.column(3)) != 0;
+        if (column.primaryKey) {
+            ++primaryKeys;
+            if (column.type == FieldType::Integer)
+                integerKey = static_cast<int>(info->columns.size());
+        }
+        info->columns.push_back(std::move(column));
+    }
+    if (info->columns.empty())
+        throw DbError("Table \"" + std::string(table) + "\" does not exist");
+    Statement name(handle(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name = :table COLLATE NOCASE");
+    name.bindNamed("table", std::string(table));
+    info->name = name.step() ? std::get<std::string>(name.column(0)) : std::string(table);
+    info->rowidColumn = primaryKeys == 1 ? integerKey : -1;
+    info->buildIndex();
+    return *m_tables.emplace(key, std::move(info)).first->second;
+}
+
+void Connection::forgetTableInfo()
+{
+    m_tables.clear();
+}
+
+} // namespace pxl::db

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "db/FieldType.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+struct sqlite3;
+
+namespace pxl::db {
+
+// How other processes may use a database file while this connection holds it.
+enum class LockMode {
+    // No other process can read or write the file until the connection closes.
+    Exclusive,
+    // Ordinary SQLite locking: others may read and, between our transactions, write.
+    Shared,
+};
+
+// Something that keeps prepared statements on a connection and must let go of them when it closes.
+class ConnectionUser {
+public:
+    virtual ~ConnectionUser() = default;
+    virtual void connectionClosing() = 0;
+};
+
+// One open payroll database. Translates the Jet SQL of the callers once per distinct text.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing database file; throws DbError with SQLite's message when it cannot
+    // (missing file, not a database, locked by another process).
+    void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const std::filesystem::path& file() const { return m_file; }
+
+    // Provider properties of the original engine (lock delay, lock retry, page locks, flush timeout,
+    // sandbox mode) have no SQLite counterpart; they are remembered and otherwise ignored.
+    void setProviderProperty(std::string_view name, std::string_view value);
+    std::string providerProperty(std::string_view name) const;
+
+    // For a disposable database: rollback journal in memory and no waiting for the disk.
+    void setFastWrites();
+    // Milliseconds to wait for a lock another process holds before failing; default 5000.
+    void setBusyTimeout(int milliseconds);
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Runs one Jet SQL statement without parameters; returns the number of rows it changed.
+    int execute(std::string_view jetSql);
+
+    const std::string& translate(const std::string& jetSql);
+    const TableInfo& tableInfo(std::string_view table);
+    bool tableExists(std::string_view table);
+    void forgetTableInfo();
+
+    sqlite3* handle() const;
+
+    void registerUser(ConnectionUser* user) { m_users.insert(user); }
+    void unregisterUser(ConnectionUser* user) { m_users.erase(user); }
+
+private:
+    sqlite3* m_db = nullptr;
+    std::filesystem::path m_file;
+    int m_busyTimeout = 5000;
+    std::unordered_map<std::string, std::string> m_translations;
+    std::unordered_map<std::string, std::unique_ptr<TableInfo>> m_tables; // by lower-cased name
+    std::map<std::string, std::string> m_providerProperties;
+    std::unordered_set<ConnectionUser*> m_users;
+};
+
+} // namespace pxl::db

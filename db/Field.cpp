@@ -1,0 +1,105 @@
+#include "db/Field.h"
+
+#include "db/DbError.h"
+
+namespace pxl::db {
+
+bool Field::isNull() const
+{
+    return db::isNull(value());
+}
+
+std::string Field::asString() const
+{
+    return valueAsString(value(), type());
+}
+
+int Field::asInteger() const
+{
+    return static_cast<int>(asInt64());
+}
+
+std::int64_t Field::asInt64() const
+{
+    try {
+        return valueAsInteger(value(), type());
+    } catch (const DbError& error) {
+        throw DbError(std::string(error.what()) + " for field '" + name() + "'");
+    }
+}
+
+double Field::asFloat() const
+{
+    try {
+        return valueAsFloat(value(), type());
+    } catch (const DbError& error) {
+        throw DbError(std::string(error.what()) + " for field '" + name() + "'");
+    }
+}
+
+bool Field::asBoolean() const
+{
+    try {
+        return valueAsBoolean(value(), type());
+    } catch (const DbError& error) {
+        throw DbError(std::string(error.what()) + " for field '" + name() + "'");
+    }
+}
+
+DateTime Field::asDateTime() const
+{
+    try {
+        return valueAsDateTime(value(), type());
+    } catch (const DbError& error) {
+        throw DbError(std::string(error.what()) + " for field '" + name() + "'");
+    }
+}
+
+void Field::setValue(Value value)
+{
+    try {
+        m_row->setFieldValue(m_index, toStorage(std::move(value), type()));
+    } catch (const DbError& error) {
+        throw DbError(std::string(error.what()) + " for field '" + name() + "'");
+    }
+}
+
+void Field::setString(std::string_view text)
+{
+    setValue(std::string(text));
+}
+
+void Field::setInteger(std::int64_t number)
+{
+    setValue(number);
+}
+
+void Field::setFloat(double number)
+{
+    setValue(number);
+}
+
+void Field::setBoolean(bool flag)
+{
+    setValue(fromBoolean(flag));
+}
+
+void Field::setDateTime(DateTime moment)
+{
+    if (type() == FieldType::Text)
+        setValue(toDutchText(moment));
+    else
+        setValue(fromDateTime(moment));
+}
+
+void Field::clear()
+{
+    m_row->setFieldValue(m_index, Value{});
+}
+
+void Field::assign(const Field& other)
+{
+    setValue(other.value());
+}
+
+} // namespace pxl::db

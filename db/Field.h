@@ -1,0 +1,59 @@
+#pragma once
+
+#include "db/DateTime.h"
+#include "db/FieldType.h"
+#include "db/Value.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pxl::db {
+
+// The current row of a query or table, as the fields see it.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int fieldCount() const = 0;
+    virtual const ColumnInfo& fieldInfo(int index) const = 0;
+    virtual int fieldIndex(std::string_view name) const = 0; // -1 when absent
+    virtual Value fieldValue(int index) const = 0;
+    virtual void setFieldValue(int index, Value value) = 0; // value already in storage form
+};
+
+// One column of the current row. A light handle: copy it freely while its row source lives.
+class Field {
+public:
+    Field(RowSource& row, int index) : m_row(&row), m_index(index) {}
+
+    const std::string& name() const { return info().name; }
+    FieldType type() const { return info().type; }
+    int index() const { return m_index; }
+
+    bool isNull() const;
+    Value value() const { return m_row->fieldValue(m_index); }
+    std::string asString() const;
+    int asInteger() const;
+    std::int64_t asInt64() const;
+    double asFloat() const;
+    bool asBoolean() const;
+    DateTime asDateTime() const;
+
+    void setString(std::string_view text);
+    void setInteger(std::int64_t number);
+    void setFloat(double number);
+    void setBoolean(bool flag);
+    void setDateTime(DateTime moment);
+    void setValue(Value value);
+    void clear();
+    // Copies the other field's value, null included.
+    void assign(const Field& other);
+
+private:
+    const ColumnInfo& info() const { return m_row->fieldInfo(m_index); }
+
+    RowSource* m_row;
+    int m_index;
+};
+
+} // namespace pxl::db

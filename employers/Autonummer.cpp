@@ -1,0 +1,67 @@
+#include "employers/Autonummer.h"
+
+#include "db/DbError.h"
+#include "db/Query.h"
+
+#include <array>
+#include <utility>
+
+namespace pxl::employers {
+
+namespace {
+
+const std::array<std::pair<const char*, const char*>, 11> CounterTables = {{
+    {"Werkgever", "Werkgeversnummer"},
+    {"Werknemersgegevens", "Werknemersnummer"},
+    {"SociaalFondsWG", "Fondsnummer"},
+    {"Looncomponenten", "LooncomponentnummerLC"},
+    {"TerugBoekLog", "id"},
+    {"PA_TerugBoekLog", "id"},
+    {"UPA_TerugBoekLog", "id"},
+    {"Eerstedagsmelding", "id"},
+    {"PensioenGegevensCollectief", "id"},
+    {"PA_PensioenGegevensCollectief", "id"},
+    {"UPA_PensioenGegevensCollectief", "id"},
+}};
+
+int maxNummer(db::Connection& connection, const std::string& sql)
+{
+    db::Query query(connection, sql);
+    query.open();
+    return query.eof() ? 0 : query.field("MaxNummer").asInteger();
+}
+
+} // namespace
+
+void InsertAutonummerRegelsAlsNodig(db::Connection* connection, const std::string& table,
+                                    const std::string& numberColumn)
+{
+    try {
+        if (!connection)
+            throw db::DbError("Geen verbinding met de database");
+        const int inUse = maxNummer(*connection, "SELECT MAX(" + numberColumn + ") AS MaxNummer " + "  FROM " + table);
+        const int counter = maxNummer(*connection, "SELECT MAX(Nummer) AS MaxNummer   FROM Autonummer_" + table);
+        if (counter >= inUse)
+            return;
+        db::Query insert(*connection, " INSERT INTO Autonummer_" + table + " (GebruikerSessieId) " +
+                                          " VALUES (:GebruikerSessieID) ");
+        insert.param("GebruikerSessieID").setInteger(ConversieGebruikerSessieId);
+        insert.prepare();
+        for (int missing = inUse - counter; missing > 0; --missing)
+            insert.execute();
+    } catch (const std::exception& error) {
+        throw db::DbError(std::string("InsertAutonummerRegelsAlsNodig: ") + error.what());
+    }
+}
+
+void AutonummerTabellenBijwerken(db::Connection* connection)
+{
+    try {
+        for (const auto& [table, column] : CounterTables)
+            InsertAutonummerRegelsAlsNodig(connection, table, column);
+    } catch (const std::exception& error) {
+        throw db::DbError(std::string("AutonummerTabellenBijwerken: ") + error.what());
+    }
+}
+
+} // namespace pxl::employers

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pxl::run {
+
+// Dialog results, as the payroll program's dialogs return them.
+enum DialogResult : int {
+    ResultOk = 1,
+    ResultCancel = 2,
+    ResultYes = 6,
+    ResultNo = 7,
+};
+
+// Results of the start dialog.
+enum StartChoice : int {
+    StartAppend = 16880,
+    StartOverwrite = 16881,
+    StartCancel = 2,
+};
+
+enum class SelectionKind { Werkgevers, Werknemers, Looncomponenten, SocialeFondsen };
+
+// One line of a selection dialog: the text exactly as the dialog shows it, with the numbers it stands
+// for kept beside it, so that wide numbers never have to be read back from the text.
+struct SelectionItem {
+    std::string text;
+    std::vector<int> numbers;
+};
+
+// What a selection dialog offers: the lines on each side, in the order the lists show them.
+struct SelectionOffer {
+    SelectionKind kind = SelectionKind::Werkgevers;
+    std::string caption;
+    // The 2023 employer a per-employer dialog is about; -1 for the employer selection itself.
+    int werkgeversnummer = -1;
+    std::vector<SelectionItem> carryOver;
+    std::vector<SelectionItem> leaveBehind;
+    // The lists keep themselves sorted by text.
+    bool sorted = true;
+};
+
+// Everything a conversion run asks of the person in front of it. The engine knows no other front end:
+// the desktop program, the command line and the tests each implement this.
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    virtual void setStatus(const std::string& text) = 0;
+    virtual void setProgressRange(int minimum, int maximum) = 0;
+    virtual void setProgress(int position) = 0;
+    // Lets pending events be handled; called for every row, so the front end decides how often it
+    // really does anything.
+    virtual void processEvents() = 0;
+
+    // The four message dialogs; each returns the dialog result.
+    virtual int showError(const std::string& text, const std::string& explanation) = 0;
+    virtual int showWarning(const std::string& text, const std::string& explanation) = 0;
+    virtual int showInformation(const std::string& text, const std::string& explanation) = 0;
+    // ResultYes, ResultNo or ResultCancel.
+    virtual int askQuestion(const std::string& text, const std::string& explanation) = 0;
+    // The platform's plain message box.
+    virtual void showPlainMessage(const std::string& text) = 0;
+
+    // The start dialog: StartAppend, StartOverwrite or StartCancel.
+    virtual int chooseStart() = 0;
+
+    // A selection dialog: the lines on the carry-over side when the user goes on, in list order;
+    // nothing when the user cancels.
+    virtual std::optional<std::vector<SelectionItem>> select(const SelectionOffer& offer) = 0;
+};
+
+} // namespace pxl::run
