@@ -42,6 +42,29 @@ struct SelectionOffer {
     bool sorted = true;
 };
 
+// One 2024 employer that a 2023 employer could replace: an employer whose LB number starts alike.
+struct RestoreCandidate {
+    int werkgeversnummer = 0;
+    std::string loonbelastingnummer;
+    std::string naam;
+};
+
+// The restore dialog ("Herstellen werkgever") for one 2023 employer.
+struct RestoreOffer {
+    int werkgeversnummer = 0;     // the 2023 employer
+    std::string caption;          // the window caption
+    std::string text;             // the line above the candidates
+    bool toevoegenToegestaan = false;
+    std::vector<RestoreCandidate> candidates;
+};
+
+enum class RestoreAction { Vervangen, Toevoegen, Annuleren };
+
+struct RestoreChoice {
+    RestoreAction action = RestoreAction::Annuleren;
+    int werkgeversnummer = 0; // the 2024 employer to replace, with Vervangen
+};
+
 // Everything a conversion run asks of the person in front of it. The engine knows no other front end:
 // the desktop program, the command line and the tests each implement this.
 class Interaction {
@@ -70,6 +93,10 @@ public:
     // A selection dialog: the lines on the carry-over side when the user goes on, in list order;
     // nothing when the user cancels.
     virtual std::optional<std::vector<SelectionItem>> select(const SelectionOffer& offer) = 0;
+
+    // The restore dialog. Vervangen is only returned after the user confirmed the replacement; Toevoegen
+    // only when the offer allows it.
+    virtual RestoreChoice chooseRestore(const RestoreOffer& offer) = 0;
 };
 
 } // namespace pxl::run

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "run/Interaction.h"
+#include "run/RunState.h"
+
+#include <filesystem>
+#include <string>
+
+namespace pxl::run {
+
+// Where a run finds its databases and how it reaches them.
+struct ConversionSettings {
+    std::filesystem::path oldFolder;     // folder of "pxlx2023.mdb"
+    std::filesystem::path newFolder;     // folder of "PXLX2024.mdb", the working files and "PXLC2024.mdb"
+    std::filesystem::path programFolder; // where the missing-IBAN report and the key files go
+    // Database passwords are settings; SQLite files carry none, so they are only handed to the
+    // connection layer and never shown.
+    std::string databasePassword;
+    std::string constDatabasePassword;
+    // The employee selection lists employees by number instead of by name ("/O").
+    bool werknemersOpNummer = false;
+};
+
+// Everything a step of a run reaches: the run state, the person in front of it and the three databases.
+struct Conversion {
+    Conversion(RunState& runState, Interaction& ui, ConversionSettings runSettings)
+        : state(runState), interaction(ui), settings(std::move(runSettings))
+    {
+    }
+
+    RunState& state;
+    Interaction& interaction;
+    ConversionSettings settings;
+    db::Connection oldConn;      // the 2023 database, only read
+    db::Connection newConn;      // the working copy during a run
+    db::Connection newConstConn; // the 2024 constants database, only read
+
+    void status(const std::string& text)
+    {
+        interaction.setStatus(text);
+        interaction.processEvents();
+    }
+};
+
+} // namespace pxl::run
