@@ -1,0 +1,588 @@
+#include "db/JetSql.h"
+
+#include "db/DbError.h"
+#include "db/JetSqlFunctionCalls.h"
+#include "db/JetSqlLexer.h"
+#include "db/JetSqlLiterals.h"
+#include "db/JetSqlPiece.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace pxl::db {
+
+namespace {
+
+namespace P = sqlite_precedence;
+
+// How tightly Jet binds its operators, loosest first.
+enum JetPower : int {
+    OrPower = 1,
+    AndPower,
+    NotPower,
+    ComparePower, // = <> < > <= >= LIKE IS IN BETWEEN
+    ConcatPower,  // &
+    AddPower,     // + -
+    ModPower,
+    IntDivPower,  // "\"
+    MulPower,     // * /
+    UnaryPower,   // prefix - +
+    RaisePower,   // ^
+};
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::toupper(x) == std::toupper(y);
+    });
+}
+
+bool isWord(const JetToken& token, std::string_view word)
+{
+    return token.kind == JetTokenKind::Word && equalsIgnoreCase(token.text, word);
+}
+
+bool isSymbol(const JetToken& token, std::string_view symbol)
+{
+    return token.kind == JetTokenKind::Symbol && token.text == symbol;
+}
+
+bool isClauseWord(const JetToken& token)
+{
+    static constexpr std::string_view Words[] = {
+        "SELECT", "DISTINCT", "DISTINCTROW", "ALL", "FROM", "WHERE", "GROUP", "BY", "HAVING", "ORDER",
+        "ASC", "DESC", "INSERT", "INTO", "VALUES", "UPDATE", "SET", "DELETE", "AS", "ON",
+        "INNER", "LEFT", "RIGHT", "OUTER", "JOIN", "UNION",
+    };
+    if (token.kind != JetTokenKind::Word)
+        return false;
+    return std::any_of(std::begin(Words), std::end(Words), [&](std::string_view w) { return isWord(token, w); });
+}
+
+enum class Context { Expression, Tables };
+
+class Translator {
+public:
+    explicit Translator(std::string_view sql) : m_sql(sql), m_tokens(tokenizeJetSql(sql)) {}
+
+    std::string run()
+    {
+        std::string out = translateLevel(false, Context::Expression);
+        if (isSymbol(peek(), ";")) {
+            out += advance().leading;
+            out += ';';
+        }
+        if (isSymbol(peek(), ")"))
+            fail("closing parenthesis without an opening one", peek());
+        if (peek().kind != JetTokenKind::End)
+            fail("text after the end of the statement", peek());
+        out += peek().leading;
+        return out;
+    }
+
+private:
+    const JetToken& peek(std::size_t ahead = 0) const
+    {
+        return m_tokens[std::min(m_pos + ahead, m_tokens.size() - 1)];
+    }
+
+    const JetToken& advance()
+    {
+        const JetToken& token = m_tokens[m_pos];
+        if (m_pos + 1 < m_tokens.size())
+            ++m_pos;
+        return token;
+    }
+
+    [[noreturn]] void fail(std::string_view what, const JetToken& at) const
+    {
+        throw DbError("Jet SQL: " + std::string(what) + " at position " + std::to_string(at.offset + 1) + " in: " +
+                      std::string(m_sql));
+    }
+
+    const JetToken& expectClose()
+    {
+        if (isSymbol(peek(), ")"))
+            return advance();
+        if (peek().kind == JetTokenKind::End)
+            fail("missing closing parenthesis", peek());
+        fail("unexpected '" + std::string(peek().text) + "' where a closing parenthesis belongs", peek());
+    }
+
+    // A clause word starts or continues a clause, except LEFT( and RIGHT( which are function calls.
+    bool atClauseWord() const
+    {
+        return isClauseWord(peek()) &&
+               !((isWord(peek(), "LEFT") || isWord(peek(), "RIGHT")) && isSymbol(peek(1), "("));
+    }
+
+    static void emit(std::string& out, std::string_view leading, std::string_view text)
+    {
+        appendSql(out, leading);
+        appendSql(out, text);
+    }
+
+    // One SELECT, INSERT, UPDATE or DELETE, or the contents of a pair of parentheses in a FROM clause: clause
+    // words pass through, names and expressions are translated. Stops before ")" (nested) or ";" and the end.
+    std::string translateLevel(bool nested, Context context)
+    {
+        std::string out;
+        std::optional<std::string_view> limit;
+        bool compound = false;
+        bool selectHead = false; // right after SELECT or DISTINCT, where TOP n may stand
+        bool updateHead = false; // between UPDATE and SET
+        while (true) {
+            const JetToken& token = peek();
+            if (token.kind == JetTokenKind::End) {
+                if (nested)
+                    fail("missing closing parenthesis", token);
+                break;
+            }
+            if (isSymbol(token, ")"))
+                break;
+            if (isSymbol(token, ";")) {
+                if (nested)
+                    fail("';' inside parentheses", token);
+                break;
+            }
+            if (selectHead && isWord(token, "TOP")) {
+                advance();
+                const JetToken& count = advance();
+                if (count.kind != JetTokenKind::Number ||
+                    !std::all_of(count.text.begin(), count.text.end(), [](unsigned char c) { return std::isdigit(c); }))
+                    fail("TOP takes a whole number", count);
+                if (isWord(peek(), "PERCENT"))
+                    fail("TOP ... PERCENT cannot be translated", peek());
+                if (limit)
+                    fail("a second TOP in one SELECT", token);
+                limit = count.text;
+                continue;
+            }
+            if (atClauseWord()) {
+                advance();
+                emit(out, token.leading, token.text);
+                const bool keepsSelectHead = isWord(token, "DISTINCT") || isWord(token, "DISTINCTROW") ||
+                                             isWord(token, "ALL");
+                selectHead = isWord(token, "SELECT") || (selectHead && keepsSelectHead);
+                if (isWord(token, "FROM") || isWord(token, "JOIN") || isWord(token, "INTO") ||
+                    isWord(token, "UPDATE")) {
+                    context = Context::Tables;
+                } else if (isWord(token, "SELECT") || isWord(token, "WHERE") || isWord(token, "ON") ||
+                           isWord(token, "SET") || isWord(token, "VALUES") || isWord(token, "GROUP") ||
+                           isWord(token, "ORDER") || isWord(token, "HAVING") || isWord(token, "UNION")) {
+                    context = Context::Expression;
+                }
+                if (isWord(token, "UNION"))
+                    compound = true;
+                if (isWord(token, "UPDATE"))
+                    updateHead = true;
+                if (isWord(token, "SET"))
+                    updateHead = false;
+                if (updateHead && isWord(token, "JOIN"))
+                    fail("an UPDATE over a join cannot be translated", token);
+                if (isWord(token, "DELETE"))
+                    dropDeleteColumns();
+                continue;
+            }
+            selectHead = false;
+            if (isSymbol(token, ",")) {
+                advance();
+                emit(out, token.leading, ",");
+                continue;
+            }
+            if (context == Context::Tables) {
+                if (isSymbol(token, "(")) {
+                    advance();
+                    emit(out, token.leading, "(");
+                    out += translateLevel(true, Context::Tables);
+                    const JetToken& close = expectClose();
+                    emit(out, close.leading, ")");
+                    continue;
+                }
+                if (token.kind != JetTokenKind::Word && token.kind != JetTokenKind::Bracketed)
+                    fail("expected a table name", token);
+                const SqlPiece name = parseName();
+                emit(out, name.leading, name.text);
+                continue;
+            }
+            const SqlPiece expression = parseExpression(OrPower);
+            emit(out, expression.leading, expression.text);
+        }
+        if (limit) {
+            if (compound)
+                fail("TOP in a UNION cannot be translated", peek());
+            appendSql(out, " LIMIT ");
+            appendSql(out, *limit);
+        }
+        return out;
+    }
+
+    // Jet writes "DELETE * FROM t" or "DELETE t.* FROM t"; SQLite knows only "DELETE FROM t".
+    void dropDeleteColumns()
+    {
+        if (isSymbol(peek(), "*")) {
+            advance();
+            return;
+        }
+        const bool qualified = (peek().kind == JetTokenKind::Word || peek().kind == JetTokenKind::Bracketed) &&
+                               !isClauseWord(peek()) && isSymbol(peek(1), ".") && isSymbol(peek(2), "*");
+        if (qualified) {
+            advance();
+            advance();
+            advance();
+        }
+    }
+
+    static std::string namePart(const JetToken& token)
+    {
+        return token.kind == JetTokenKind::Bracketed ? quotedIdentifier(token.text) : std::string(token.text);
+    }
+
+    // Werkgever, [Werkgever], WG.Naam, k.*
+    SqlPiece parseName()
+    {
+        const JetToken& first = advance();
+        SqlPiece piece{std::string(first.leading), namePart(first), P::Atom, SqlValueKind::Column};
+        while (isSymbol(peek(), ".")) {
+            advance();
+            piece.text += '.';
+            const JetToken& part = advance();
+            if (part.kind == JetTokenKind::Word || part.kind == JetTokenKind::Bracketed) {
+                piece.text += namePart(part);
+                continue;
+            }
+            if (isSymbol(part, "*")) {
+                piece.text += '*';
+                piece.kind = SqlValueKind::Other;
+                break;
+            }
+            fail("expected a name after '.'", part);
+        }
+        return piece;
+    }
+
+    SqlPiece parseExpression(int minPower)
+    {
+        SqlPiece left = parsePrefix();
+        while (true) {
+            const JetToken& op = peek();
+            if (op.kind == JetTokenKind::Symbol) {
+                const std::string_view s = op.text;
+                if (s == "+" && AddPower >= minPower)
+                    left = functionOperator("jet_add", std::move(left), AddPower, SqlValueKind::Other);
+                else if (s == "-" && AddPower >= minPower)
+                    left = nativeOperator(std::move(left), AddPower, P::Additive);
+                else if (s == "*" && MulPower >= minPower)
+                    left = nativeOperator(std::move(left), MulPower, P::Multiplicative);
+                else if (s == "/" && MulPower >= minPower)
+                    left = functionOperator("jet_div", std::move(left), MulPower, SqlValueKind::Number);
+                else if (s == "\\" && IntDivPower >= minPower)
+                    left = functionOperator("jet_intdiv", std::move(left), IntDivPower, SqlValueKind::Number);
+                else if (s == "^" && RaisePower >= minPower)
+                    left = functionOperator("jet_pow", std::move(left), RaisePower, SqlValueKind::Number);
+                else if (s == "&" && ConcatPower >= minPower)
+                    left = functionOperator("jet_concat", std::move(left), ConcatPower, SqlValueKind::Other);
+                else if ((s == "=" || s == "<>") && ComparePower >= minPower)
+                    left = comparison(std::move(left), P::Equality);
+                else if ((s == "<" || s == ">" || s == "<=" || s == ">=") && ComparePower >= minPower)
+                    left = comparison(std::move(left), P::Relational);
+                else
+                    break;
+                continue;
+            }
+            if (op.kind != JetTokenKind::Word)
+                break;
+            if (isWord(op, "MOD") && ModPower >= minPower)
+                left = functionOperator("jet_mod", std::move(left), ModPower, SqlValueKind::Number);
+            else if (isWord(op, "AND") && AndPower >= minPower)
+                left = nativeOperator(std::move(left), AndPower, P::And);
+            else if (isWord(op, "OR") && OrPower >= minPower)
+                left = nativeOperator(std::move(left), OrPower, P::Or);
+            else if (ComparePower >= minPower && isPredicateWord(op))
+                left = predicate(std::move(left));
+            else
+                break;
+        }
+        return left;
+    }
+
+    // op is the current token.
+    bool isPredicateWord(const JetToken& op) const
+    {
+        if (isWord(op, "IS"))
+            return true;
+        const JetToken& after = isWord(op, "NOT") ? peek(1) : op;
+        return isWord(after, "LIKE") || isWord(after, "IN") || isWord(after, "BETWEEN");
+    }
+
+    SqlPiece functionOperator(std::string_view function, SqlPiece left, int power, SqlValueKind kind)
+    {
+        advance();
+        const SqlPiece right = parseExpression(power + 1);
+        SqlPiece result{left.leading, std::string(function), P::Atom, kind};
+        result.text += '(' + left.text + ", " + right.text + ')';
+        return result;
+    }
+
+    static std::string operandAbove(const SqlPiece& piece, int precedence)
+    {
+        return bindingAtLeast(piece, precedence + 1);
+    }
+
+    static SqlPiece combine(const SqlPiece& left, std::string_view opLeading, std::string_view opText,
+                            const SqlPiece& right, int precedence, SqlValueKind kind)
+    {
+        SqlPiece result{left.leading, bindingAtLeast(left, precedence), precedence, kind};
+        emit(result.text, opLeading, opText);
+        emit(result.text, right.leading, operandAbove(right, precedence));
+        return result;
+    }
+
+    SqlPiece nativeOperator(SqlPiece left, int power, int precedence)
+    {
+        const JetToken& op = advance();
+        const SqlPiece right = parseExpression(power + 1);
+        return combine(left, op.leading, op.text, right, precedence, SqlValueKind::Number);
+    }
+
+    // Jet compares text without regard to case. Where a column takes part, its NOCASE collation does that;
+    // between two other values (a function result and a parameter, say) the comparison asks for it itself.
+    static void compareAsNocase(SqlPiece& operand)
+    {
+        operand.text = bindingAtLeast(operand, P::Atom) + " COLLATE NOCASE";
+        operand.precedence = P::Atom;
+    }
+
+    static bool needsNocase(const SqlPiece& a, const SqlPiece& b)
+    {
+        return a.kind == SqlValueKind::Other && b.kind == SqlValueKind::Other;
+    }
+
+    SqlPiece comparison(SqlPiece left, int precedence)
+    {
+        const JetToken& op = advance();
+        SqlPiece right = parseExpression(ComparePower + 1);
+        if (needsNocase(left, right))
+            compareAsNocase(right);
+        return combine(left, op.leading, op.text, right, precedence, SqlValueKind::Number);
+    }
+
+    // [NOT] LIKE, [NOT] IN, [NOT] BETWEEN and IS [NOT] NULL after their left operand.
+    SqlPiece predicate(SqlPiece left)
+    {
+        std::string opText;
+        const JetToken* op = &advance();
+        std::string_view opLeading = op->leading;
+        if (isWord(*op, "NOT")) {
+            opText = std::string(op->text);
+            op = &advance();
+            emit(opText, op->leading, op->text);
+        } else {
+            opText = std::string(op->text);
+        }
+        if (isWord(*op, "LIKE")) {
+            const SqlPiece pattern = parseExpression(ComparePower + 1);
+            return combine(left, opLeading, opText, pattern, P::Equality, SqlValueKind::Number);
+        }
+        if (isWord(*op, "IS")) {
+            if (isWord(peek(), "NOT")) {
+                const JetToken& negation = advance();
+                emit(opText, negation.leading, negation.text);
+            }
+            if (!isWord(peek(), "NULL"))
+                fail("IS must be followed by NULL or NOT NULL", peek());
+            const JetToken& null = advance();
+            return combine(left, opLeading, opText, SqlPiece{std::string(null.leading), "NULL"}, P::Equality,
+                           SqlValueKind::Number);
+        }
+        if (left.kind == SqlValueKind::Other)
+            compareAsNocase(left);
+        if (isWord(*op, "BETWEEN")) {
+            const SqlPiece low = parseExpression(ComparePower + 1);
+            if (!isWord(peek(), "AND"))
+                fail("BETWEEN without AND", peek());
+            const JetToken& conjunction = advance();
+            const SqlPiece high = parseExpression(ComparePower + 1);
+            SqlPiece result = combine(left, opLeading, opText, low, P::Equality, SqlValueKind::Number);
+            emit(result.text, conjunction.leading, conjunction.text);
+            emit(result.text, high.leading, operandAbove(high, P::Equality));
+            return result;
+        }
+        // IN: a subquery or a list of values
+        if (!isSymbol(peek(), "("))
+            fail("IN must be followed by '('", peek());
+        const JetToken& open = advance();
+        SqlPiece list{std::string(open.leading), "(" + parenthesisedContents(), P::Atom, SqlValueKind::Other};
+        const JetToken& close = expectClose();
+        emit(list.text, close.leading, ")");
+        return combine(left, opLeading, opText, list, P::Equality, SqlValueKind::Number);
+    }
+
+    // After "(": a subquery, or one or more expressions separated by commas; stops before ")".
+    std::string parenthesisedContents(SqlValueKind* singleKind = nullptr)
+    {
+        if (isWord(peek(), "SELECT"))
+            return translateLevel(true, Context::Expression);
+        std::string out;
+        std::size_t count = 0;
+        while (true) {
+            const SqlPiece item = parseExpression(OrPower);
+            emit(out, item.leading, item.text);
+            if (singleKind)
+                *singleKind = item.kind;
+            ++count;
+            if (!isSymbol(peek(), ","))
+                break;
+            emit(out, advance().leading, ",");
+        }
+        if (singleKind && count > 1)
+            *singleKind = SqlValueKind::Other;
+        return out;
+    }
+
+    SqlPiece parsePrefix()
+    {
+        const JetToken& token = peek();
+        SqlPiece piece{std::string(token.leading), {}, P::Atom, SqlValueKind::Other};
+        switch (token.kind) {
+        case JetTokenKind::Number:
+            advance();
+            piece.text = token.text;
+            piece.kind = SqlValueKind::Number;
+            return piece;
+        case JetTokenKind::SingleQuoted:
+        case JetTokenKind::Parameter:
+            advance();
+            piece.text = token.text;
+            return piece;
+        case JetTokenKind::DoubleQuoted:
+            advance();
+            piece.text = singleQuotedFromDoubleQuoted(token.text);
+            return piece;
+        case JetTokenKind::DateLiteral:
+            advance();
+            piece.text = isoLiteralFromDateLiteral(token.text);
+            return piece;
+        case JetTokenKind::Identity:
+            if (!equalsIgnoreCase(token.text, "@@IDENTITY"))
+                fail("unknown system value " + std::string(token.text), token);
+            advance();
+            piece.text = "last_insert_rowid()";
+            piece.kind = SqlValueKind::Number;
+            return piece;
+        case JetTokenKind::Bracketed:
+            return parseName();
+        case JetTokenKind::Symbol:
+            return parseSymbolPrefix(std::move(piece));
+        case JetTokenKind::Word:
+            return parseWordPrefix(std::move(piece));
+        case JetTokenKind::End:
+            break;
+        }
+        fail("the statement ends where an expression belongs", token);
+    }
+
+    SqlPiece parseSymbolPrefix(SqlPiece piece)
+    {
+        const JetToken& token = advance();
+        if (token.text == "(") {
+            SqlValueKind kind = SqlValueKind::Other;
+            piece.text = "(" + parenthesisedContents(&kind);
+            const JetToken& close = expectClose();
+            emit(piece.text, close.leading, ")");
+            piece.kind = kind;
+            return piece;
+        }
+        if (token.text == "-" || token.text == "+") {
+            const SqlPiece operand = parseExpression(UnaryPower);
+            piece.text = token.text;
+            emit(piece.text, operand.leading, bindingAtLeast(operand, P::Unary));
+            piece.precedence = P::Unary;
+            piece.kind = SqlValueKind::Number;
+            return piece;
+        }
+        if (token.text == "*" || token.text == "?") {
+            piece.text = token.text;
+            return piece;
+        }
+        fail("unexpected '" + std::string(token.text) + "' where an expression belongs", token);
+    }
+
+    SqlPiece parseWordPrefix(SqlPiece piece)
+    {
+        const JetToken& token = peek();
+        if (isWord(token, "NOT")) {
+            advance();
+            const SqlPiece operand = parseExpression(NotPower);
+            piece.text = token.text;
+            emit(piece.text, operand.leading, bindingAtLeast(operand, P::Not));
+            piece.precedence = P::Not;
+            piece.kind = SqlValueKind::Number;
+            return piece;
+        }
+        if (isWord(token, "EXISTS")) {
+            advance();
+            if (!isSymbol(peek(), "(") || !isWord(peek(1), "SELECT"))
+                fail("EXISTS must be followed by a subquery", token);
+            const JetToken& open = advance();
+            piece.text = token.text;
+            emit(piece.text, open.leading, "(");
+            piece.text += translateLevel(true, Context::Expression);
+            const JetToken& close = expectClose();
+            emit(piece.text, close.leading, ")");
+            piece.kind = SqlValueKind::Number;
+            return piece;
+        }
+        if (isWord(token, "NULL")) {
+            advance();
+            piece.text = token.text;
+            return piece;
+        }
+        if (isWord(token, "TRUE") || isWord(token, "FALSE")) {
+            advance();
+            const bool truth = isWord(token, "TRUE");
+            piece.text = truth ? "-1" : "0";
+            piece.precedence = truth ? P::Unary : P::Atom;
+            piece.kind = SqlValueKind::Number;
+            return piece;
+        }
+        if (atClauseWord())
+            fail("'" + std::string(token.text) + "' where an expression belongs", token);
+        if (isSymbol(peek(1), "("))
+            return parseCall(std::move(piece));
+        return parseName();
+    }
+
+    SqlPiece parseCall(SqlPiece piece)
+    {
+        const JetToken& name = advance();
+        const JetToken& open = advance();
+        JetFunctionCall call{name.text, std::string(open.leading), {}, {}, {}, name.offset};
+        if (!isSymbol(peek(), ")")) {
+            while (true) {
+                call.arguments.push_back(parseExpression(OrPower));
+                if (!isSymbol(peek(), ","))
+                    break;
+                call.separatorLeading.emplace_back(advance().leading);
+            }
+        }
+        call.closeLeading = expectClose().leading;
+        SqlPiece translated = translateFunctionCall(call);
+        translated.leading = std::move(piece.leading);
+        return translated;
+    }
+
+    std::string_view m_sql;
+    std::vector<JetToken> m_tokens;
+    std::size_t m_pos = 0;
+};
+
+} // namespace
+
+std::string translateJetSql(std::string_view jetSql)
+{
+    return Translator(jetSql).run();
+}
+
+} // namespace pxl::db
