@@ -1,0 +1,164 @@
+#include "employers/ConvertWerknemersgegevens.h"
+
+#include "db/DateTime.h"
+#include "db/Query.h"
+#include "db/RowCopier.h"
+#include "db/Table.h"
+#include "employers/ConversieAfgebroken.h"
+#include "employers/Pensioenfondsen.h"
+#include "employers/WerknemerStandaarden.h"
+#include "employers/WorkingCopyTransaction.h"
+#include "run/Conversion.h"
+
+#include <optional>
+#include <string>
+
+namespace pxl::employers {
+
+namespace {
+
+// The 2024 columns the step sets by name, looked up once.
+struct NieuweKolommen {
+    explicit NieuweKolommen(db::Table& table)
+        : werkgeversnummer(table.field("Werkgeversnummer")), ingangsdatum(table.field("Ingangsdatum")),
+          hersteldatum(table.field("Hersteldatum")), caocode(table.findField("caocode")),
+          nationaliteit(table.field("nationaliteit")), isolandcode(table.field("isolandcode")),
+          codezvw(table.field("codezvw")), sofinummer(table.field("sofinummer")), lBoekdatum(table.field("LBoekdatum")),
+          vUitDienstDatum(table.field("VUitDienstDatum")), nabetaling(table.field("Nabetaling")),
+          codeRedenEindeArbov(table.field("CodeRedenEindeArbov")), paPensioenfondsId(table.field("PAPensioenfonds_id"))
+    {
+    }
+
+    db::Field werkgeversnummer;
+    db::Field ingangsdatum;
+    db::Field hersteldatum;
+    std::optional<db::Field> caocode;
+    db::Field nationaliteit;
+    db::Field isolandcode;
+    db::Field codezvw;
+    db::Field sofinummer;
+    db::Field lBoekdatum;
+    db::Field vUitDienstDatum;
+    db::Field nabetaling;
+    db::Field codeRedenEindeArbov;
+    db::Field paPensioenfondsId;
+};
+
+class WerknemerConversie {
+public:
+    explicit WerknemerConversie(run::Conversion& conversion)
+        : m_conversion(conversion), m_target(conversion.newConn, "Werknemersgegevens"), m_source(conversion.oldConn),
+          m_fondsen(conversion.newConn)
+    {
+        m_target.open();
+        m_kolommen.emplace(m_target);
+    }
+
+    void run()
+    {
+        db::Query werkgevers(m_conversion.oldConn,
+                             "select distinct [Werkgeversnummer] from [Werkgever] order by [Werkgeversnummer]");
+        werkgevers.open();
+        const db::Field nummer = werkgevers.field("Werkgeversnummer");
+        while (!werkgevers.eof() && !m_conversion.state.Annuleren) {
+            const int werkgeversnummer = nummer.asInteger();
+            if (m_conversion.state.IsGeselecteerd(werkgeversnummer, -1))
+                converteerWerknemersVan(werkgeversnummer);
+            werkgevers.next();
+        }
+        m_target.close();
+    }
+
+private:
+    void converteerWerknemersVan(int werkgeversnummer)
+    {
+        const std::string nummerTekst = std::to_string(werkgeversnummer);
+        m_source.setSql("select * from [Werknemersgegevens] where [Werkgeversnummer] = " + nummerTekst +
+                        " order by [Werknemersnummer],[IngangsDatum] desc, [Hersteldatum] desc ");
+        m_source.open();
+        if (!m_copier) {
+            // caocode gets its own treatment below; soortvakantiebon is not carried into the new year.
+            m_copier.emplace(m_source, m_target,
+                             std::initializer_list<std::string_view>{"caocode", "soortvakantiebon"});
+            m_werknemersnummer = m_source.field("Werknemersnummer").index();
+            if (const auto caocode = m_source.findField("caocode"))
+                m_caocode = caocode->index();
+        }
+        const std::string aantal = std::to_string(m_source.recordCount());
+        const int nieuwWerkgeversnummer = m_conversion.state.GetNewWGNummer(werkgeversnummer);
+        int teller = 0;
+        while (!m_source.eof() && !m_conversion.state.Annuleren) {
+            const int werknemersnummer = m_source.field(m_werknemersnummer).asInteger();
+            // The rows of an employee come newest first; only the first of them is converted.
+            if (m_conversion.state.IsGeselecteerd(werkgeversnummer, werknemersnummer) &&
+                !(werknemersnummer == m_laatsteWerknemer && werkgeversnummer == m_laatsteWerkgever)) {
+                m_laatsteWerknemer = werknemersnummer;
+                m_laatsteWerkgever = werkgeversnummer;
+                converteerRij(nieuwWerkgeversnummer);
+            }
+            ++teller;
+            m_conversion.status("Werknemersgegevens " + nummerTekst + " (" + std::to_string(teller) + " / " + aantal +
+                                ")");
+            m_source.next();
+        }
+        m_source.close();
+    }
+
+    void converteerRij(int nieuwWerkgeversnummer)
+    {
+        NieuweKolommen& nieuw = *m_kolommen;
+        m_target.append();
+        m_copier->copy(m_source, m_target);
+        if (nieuw.caocode && m_caocode >= 0)
+            nieuw.caocode->setInteger(CaoCodeVoorNieuwJaar(m_source.field(m_caocode).asString()));
+        nieuw.werkgeversnummer.setInteger(nieuwWerkgeversnummer);
+        nieuw.ingangsdatum.setDateTime(db::MaxDatum);
+        nieuw.hersteldatum.setDateTime(db::MaxDatum);
+        if (nieuw.nationaliteit.isNull())
+            nieuw.nationaliteit.setInteger(1);
+        if (nieuw.isolandcode.isNull())
+            nieuw.isolandcode.setString("NL");
+        if (nieuw.codezvw.isNull())
+            nieuw.codezvw.setString("K");
+        nieuw.sofinummer.setValue(SofinummerVoorNieuwJaar(nieuw.sofinummer.value(), nieuw.sofinummer.type()));
+        nieuw.lBoekdatum.setDateTime(db::MaxDatum);
+        nieuw.vUitDienstDatum.clear();
+        nieuw.nabetaling.setBoolean(false);
+        nieuw.codeRedenEindeArbov.clear();
+        const int fondsId = nieuw.paPensioenfondsId.asInteger();
+        if (BestaandPensioenfondsIdOfMinEen(m_fondsen, fondsId) != fondsId)
+            nieuw.paPensioenfondsId.setInteger(-1);
+        m_target.post();
+    }
+
+    run::Conversion& m_conversion;
+    db::Table m_target;
+    db::Query m_source;
+    PensioenfondsIds m_fondsen;
+    std::optional<NieuweKolommen> m_kolommen;
+    std::optional<db::RowCopier> m_copier;
+    int m_werknemersnummer = -1;
+    int m_caocode = -1;
+    int m_laatsteWerknemer = -1;
+    int m_laatsteWerkgever = -1;
+};
+
+} // namespace
+
+void ConvertWerknemersgegevens(run::Conversion& conversion)
+{
+    if (conversion.state.Annuleren)
+        return;
+    try {
+        WorkingCopyTransaction transaction(conversion.newConn);
+        {
+            WerknemerConversie stap(conversion);
+            stap.run();
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        ConversieAfbreken(conversion.interaction, "Werknemer conversie mislukt.", "Werknemersgegevens", error);
+    }
+}
+
+} // namespace pxl::employers
