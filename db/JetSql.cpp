@@ -107,7 +107,7 @@ private:
             return advance();
         if (peek().kind == JetTokenKind::End)
             fail("missing closing parenthesis", peek());
-        fail("unexpected '" + std::string(peek().text) + "' where a closing parenthesis belongs", peek());
+        fail("missing closing parenthesis before '" + std::string(peek().text) + "'", peek());
     }
 
     // A clause word starts or continues a clause, except LEFT( and RIGHT( which are function calls.
