@@ -240,6 +240,18 @@ TEST_F(ConvertWerkgeversTest, AFailingWriteShowsTheErrorAndAbortsWithoutLeavingR
     EXPECT_TRUE(werkkostenVorigJaar().empty());
 }
 
+TEST_F(ConvertWerkgeversTest, AnEmployerCarryingBothRisksNeedsNoSectorLookup)
+{
+    werkgever(1, "2023-01-01", "A", {{"SectorCd", 5}, {"EigenRisicodragerWGA", -1}, {"EigenRisicodragerZWFlex", -1}});
+    db.selectWerkgever(1, 1);
+    ConversionDatabases::exec(db.conversion.newConstConn, "DROP TABLE SectorpremiePercentages");
+
+    ConvertWerkgevers(db.conversion);
+
+    EXPECT_TRUE(db.ui.messages.empty());
+    ASSERT_EQ(nieuweWerkgevers().size(), 1u);
+}
+
 TEST_F(ConvertWerkgeversTest, AFailingLookupAbortsTheStepWithTheLookupsName)
 {
     werkgever(1, "2023-01-01", "A", {{"SectorCd", 5}});
