@@ -11,14 +11,12 @@ namespace pxl::employers {
 namespace {
 
 const std::array<const char*, 32> WerkgeverTabellen = {
-    "Werkgever",          "Looncomponenten",        "SociaalFondsWG",          "GrondslagWG",
-    "Grootboek",          "Werknemersgegevens",     "Uitbetalingswijze",       "Heffingsregels",
-    "Heffingsgegevens",   "GrondslagWN",            "Eindheffinggegevens",     "Cumulatieven",
-    "Boekingskolommen",   "Boekingsgegevens",       "Beschikkinggegevens",     "Afdrachtgegevens",
-    "Instellingen",       "RekeningenWG",           "RekeningenWN",            "WerkkostenVorigJaar",
-    "VCRCumulatieven",    "Terugboeklog",           "PA_TerugboekLog",         "UPA_TerugboekLog",
-    "CorrectieOpdrachten", "PA_CorrectieOpdrachten", "UPA_CorrectieOpdrachten", "prUitbetaalBrief",
-    "OpgebouwdeVakantieDagen", "EmailBestanden",    "LocksWerkgever",          "Werkkosten",
+    "Werkgever", "Looncomponenten", "SociaalFondsWG", "GrondslagWG", "Grootboek", "Werknemersgegevens",
+    "Uitbetalingswijze", "Heffingsregels", "Heffingsgegevens", "GrondslagWN", "Eindheffinggegevens", "Cumulatieven",
+    "Boekingskolommen", "Boekingsgegevens", "Beschikkinggegevens", "Afdrachtgegevens", "Instellingen",
+    "RekeningenWG", "RekeningenWN", "WerkkostenVorigJaar", "VCRCumulatieven", "Terugboeklog", "PA_TerugboekLog",
+    "UPA_TerugboekLog", "CorrectieOpdrachten", "PA_CorrectieOpdrachten", "UPA_CorrectieOpdrachten",
+    "prUitbetaalBrief", "OpgebouwdeVakantieDagen", "EmailBestanden", "LocksWerkgever", "Werkkosten",
 };
 
 } // namespace
@@ -28,6 +26,7 @@ bool DeleteWerkgever(run::Conversion& conversion, int werkgeversnummer)
     try {
         if (!db::IsOverschrijvenToegestaan(conversion, werkgeversnummer))
             throw AfbreekException("Overschrijven niet toegestaan.");
+        // All or nothing, so that a failure never leaves the employer half deleted.
         db::Connection& connection = conversion.newConn;
         const bool eigenTransactie = !connection.inTransaction();
         if (eigenTransactie)

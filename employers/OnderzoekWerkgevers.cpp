@@ -53,9 +53,10 @@ std::vector<run::RestoreCandidate> kandidaten(db::Query& query, const std::strin
 run::RestoreOffer herstelAanbod(const run::TWerkgever& werkgever, const std::string& lbNummer,
                                 const std::string& begin, std::vector<run::RestoreCandidate> gevonden)
 {
-    const bool gelijkNummer = std::any_of(gevonden.begin(), gevonden.end(), [&](const run::RestoreCandidate& kandidaat) {
-        return kandidaat.loonbelastingnummer == lbNummer;
-    });
+    const bool gelijkNummer = std::any_of(gevonden.begin(), gevonden.end(),
+                                          [&](const run::RestoreCandidate& kandidaat) {
+                                              return kandidaat.loonbelastingnummer == lbNummer;
+                                          });
     run::RestoreOffer aanbod;
     aanbod.werkgeversnummer = werkgever.Werkgeversnummer;
     aanbod.caption = "Herstellen werkgever: " + std::to_string(werkgever.Werkgeversnummer) + " " + werkgever.Naam +
@@ -68,8 +69,9 @@ run::RestoreOffer herstelAanbod(const run::TWerkgever& werkgever, const std::str
 
 bool isKandidaat(const run::RestoreOffer& aanbod, int werkgeversnummer)
 {
-    return std::any_of(aanbod.candidates.begin(), aanbod.candidates.end(),
-                       [&](const run::RestoreCandidate& kandidaat) { return kandidaat.werkgeversnummer == werkgeversnummer; });
+    return std::any_of(aanbod.candidates.begin(), aanbod.candidates.end(), [&](const run::RestoreCandidate& kandidaat) {
+        return kandidaat.werkgeversnummer == werkgeversnummer;
+    });
 }
 
 // The user's choice in the restore dialog; asks again after a choice the dialog should not have allowed.
