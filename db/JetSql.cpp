@@ -69,10 +69,9 @@ public:
     std::string run()
     {
         std::string out = translateLevel(false, Context::Expression);
-        if (isSymbol(peek(), ";")) {
+        // A closing ";" is left out, so that the translation can be used inside a larger statement.
+        if (isSymbol(peek(), ";"))
             out += advance().leading;
-            out += ';';
-        }
         if (isSymbol(peek(), ")"))
             fail("closing parenthesis without an opening one", peek());
         if (peek().kind != JetTokenKind::End)
@@ -123,15 +122,23 @@ private:
         appendSql(out, text);
     }
 
+    // What the clauses read so far in one statement or pair of parentheses mean for the tokens that follow.
+    struct Level {
+        Context context = Context::Expression;
+        std::optional<std::string_view> limit; // from TOP n
+        bool compound = false;   // a UNION was seen
+        bool selectHead = false; // right after SELECT or DISTINCT, where TOP n may stand
+        bool updateHead = false; // between UPDATE and SET
+        bool assignments = false; // the SET clause of an UPDATE
+    };
+
     // One SELECT, INSERT, UPDATE or DELETE, or the contents of a pair of parentheses in a FROM clause: clause
     // words pass through, names and expressions are translated. Stops before ")" (nested) or ";" and the end.
     std::string translateLevel(bool nested, Context context)
     {
         std::string out;
-        std::optional<std::string_view> limit;
-        bool compound = false;
-        bool selectHead = false; // right after SELECT or DISTINCT, where TOP n may stand
-        bool updateHead = false; // between UPDATE and SET
+        Level level;
+        level.context = context;
         while (true) {
             const JetToken& token = peek();
             if (token.kind == JetTokenKind::End) {
@@ -146,76 +153,107 @@ private:
                     fail("';' inside parentheses", token);
                 break;
             }
-            if (selectHead && isWord(token, "TOP")) {
-                advance();
-                const JetToken& count = advance();
-                if (count.kind != JetTokenKind::Number ||
-                    !std::all_of(count.text.begin(), count.text.end(), [](unsigned char c) { return std::isdigit(c); }))
-                    fail("TOP takes a whole number", count);
-                if (isWord(peek(), "PERCENT"))
-                    fail("TOP ... PERCENT cannot be translated", peek());
-                if (limit)
-                    fail("a second TOP in one SELECT", token);
-                limit = count.text;
+            if (level.selectHead && isWord(token, "TOP")) {
+                readTop(level);
                 continue;
             }
             if (atClauseWord()) {
-                advance();
-                emit(out, token.leading, token.text);
-                const bool keepsSelectHead = isWord(token, "DISTINCT") || isWord(token, "DISTINCTROW") ||
-                                             isWord(token, "ALL");
-                selectHead = isWord(token, "SELECT") || (selectHead && keepsSelectHead);
-                if (isWord(token, "FROM") || isWord(token, "JOIN") || isWord(token, "INTO") ||
-                    isWord(token, "UPDATE")) {
-                    context = Context::Tables;
-                } else if (isWord(token, "SELECT") || isWord(token, "WHERE") || isWord(token, "ON") ||
-                           isWord(token, "SET") || isWord(token, "VALUES") || isWord(token, "GROUP") ||
-                           isWord(token, "ORDER") || isWord(token, "HAVING") || isWord(token, "UNION")) {
-                    context = Context::Expression;
-                }
-                if (isWord(token, "UNION"))
-                    compound = true;
-                if (isWord(token, "UPDATE"))
-                    updateHead = true;
-                if (isWord(token, "SET"))
-                    updateHead = false;
-                if (updateHead && isWord(token, "JOIN"))
-                    fail("an UPDATE over a join cannot be translated", token);
-                if (isWord(token, "DELETE"))
-                    dropDeleteColumns();
+                clauseWord(level, out);
                 continue;
             }
-            selectHead = false;
+            level.selectHead = false;
             if (isSymbol(token, ",")) {
                 advance();
                 emit(out, token.leading, ",");
                 continue;
             }
-            if (context == Context::Tables) {
-                if (isSymbol(token, "(")) {
-                    advance();
-                    emit(out, token.leading, "(");
-                    out += translateLevel(true, Context::Tables);
-                    const JetToken& close = expectClose();
-                    emit(out, close.leading, ")");
-                    continue;
-                }
-                if (token.kind != JetTokenKind::Word && token.kind != JetTokenKind::Bracketed)
-                    fail("expected a table name", token);
-                const SqlPiece name = parseName();
-                emit(out, name.leading, name.text);
+            if (level.context == Context::Tables) {
+                tableItem(out);
                 continue;
             }
+            if (level.assignments)
+                dropAssignmentQualifier(out);
             const SqlPiece expression = parseExpression(OrPower);
             emit(out, expression.leading, expression.text);
         }
-        if (limit) {
-            if (compound)
+        if (level.limit) {
+            if (level.compound)
                 fail("TOP in a UNION cannot be translated", peek());
             appendSql(out, " LIMIT ");
-            appendSql(out, *limit);
+            appendSql(out, *level.limit);
         }
         return out;
+    }
+
+    // TOP n is left out where it stands and becomes LIMIT n at the end of its SELECT.
+    void readTop(Level& level)
+    {
+        const JetToken& top = advance();
+        const JetToken& count = advance();
+        if (count.kind != JetTokenKind::Number ||
+            !std::all_of(count.text.begin(), count.text.end(), [](unsigned char c) { return std::isdigit(c); }))
+            fail("TOP takes a whole number", count);
+        if (isWord(peek(), "PERCENT"))
+            fail("TOP ... PERCENT cannot be translated", peek());
+        if (level.limit)
+            fail("a second TOP in one SELECT", top);
+        level.limit = count.text;
+    }
+
+    void clauseWord(Level& level, std::string& out)
+    {
+        const JetToken& token = advance();
+        if (isWord(token, "DISTINCTROW"))
+            fail("DISTINCTROW cannot be translated", token);
+        emit(out, token.leading, token.text);
+        const auto is = [&](std::string_view word) { return isWord(token, word); };
+        level.selectHead = is("SELECT") || (level.selectHead && (is("DISTINCT") || is("ALL")));
+        if (is("FROM") || is("JOIN") || is("INTO") || is("UPDATE"))
+            level.context = Context::Tables;
+        else if (is("SELECT") || is("WHERE") || is("ON") || is("SET") || is("VALUES") || is("GROUP") ||
+                 is("ORDER") || is("HAVING") || is("UNION"))
+            level.context = Context::Expression;
+        level.assignments = is("SET");
+        if (is("UNION"))
+            level.compound = true;
+        if (is("UPDATE"))
+            level.updateHead = true;
+        if (is("SET"))
+            level.updateHead = false;
+        if (level.updateHead && is("JOIN"))
+            fail("an UPDATE over a join cannot be translated", token);
+        if (is("DELETE"))
+            dropDeleteColumns();
+    }
+
+    // A table name with its alias, or a parenthesised join or derived table.
+    void tableItem(std::string& out)
+    {
+        const JetToken& token = peek();
+        if (isSymbol(token, "(")) {
+            advance();
+            emit(out, token.leading, "(");
+            out += translateLevel(true, Context::Tables);
+            const JetToken& close = expectClose();
+            emit(out, close.leading, ")");
+            return;
+        }
+        if (token.kind != JetTokenKind::Word && token.kind != JetTokenKind::Bracketed)
+            fail("expected a table name", token);
+        const SqlPiece name = parseName();
+        emit(out, name.leading, name.text);
+    }
+
+    // Jet accepts "SET t.Naam = ..."; SQLite wants the column without its table.
+    void dropAssignmentQualifier(std::string& out)
+    {
+        const auto isName = [](const JetToken& t) {
+            return t.kind == JetTokenKind::Word || t.kind == JetTokenKind::Bracketed;
+        };
+        if (isName(peek()) && isSymbol(peek(1), ".") && isName(peek(2)) && isSymbol(peek(3), "=")) {
+            out += advance().leading;
+            advance();
+        }
     }
 
     // Jet writes "DELETE * FROM t" or "DELETE t.* FROM t"; SQLite knows only "DELETE FROM t".

@@ -69,6 +69,7 @@ TEST_P(QueryResults, ReturnJetsRows)
 
 INSTANTIATE_TEST_SUITE_P(Top, QueryResults, ::testing::Values(
     QueryCase{"SELECT TOP 2 Werknemersnummer FROM Werknemer ORDER BY Werknemersnummer", {}, {{"1"}, {"2"}}},
+    QueryCase{"SELECT TOP 1 Naam FROM Werknemer ORDER BY Naam;", {}, {{"'de Vries'"}}},
     QueryCase{"SELECT DISTINCT TOP 2 Afdeling FROM Werknemer WHERE Afdeling > 0 ORDER BY Afdeling", {},
               {{"10"}, {"20"}}},
     QueryCase{"SELECT TOP 1 Naam FROM Werknemer WHERE Werkgeversnummer = :WGNr ORDER BY Salaris DESC",
@@ -183,7 +184,7 @@ TEST(JetUpdate, CentsDividedByHundredAndTextJoinedByPlus)
 {
     const auto database = fixtureDatabase();
     const int changed = database->execute(
-        "UPDATE Werknemer    SET Salaris  = :SalarisInCenten / 100,        Naam = Naam + ' jr'  "
+        "UPDATE Werknemer    SET Salaris  = :SalarisInCenten / 100,        Werknemer.Naam = Naam + ' jr'  "
         "WHERE Werkgeversnummer = 1   AND Werknemersnummer = :Werknemersnummer ",
         {{":SalarisInCenten", 1234LL}, {":Werknemersnummer", 2LL}});
 

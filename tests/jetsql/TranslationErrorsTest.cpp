@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Untranslatable, RefusedStatements, ::testing::Values(
     RefusedCase{"SELECT MID(a) FROM t", "MID takes 2 or 3 argument(s), not 1"},
     RefusedCase{"SELECT TOP 10 PERCENT a FROM t", "PERCENT"},
     RefusedCase{"SELECT TOP n a FROM t", "TOP takes a whole number"},
+    RefusedCase{"SELECT DISTINCTROW a FROM t INNER JOIN u ON t.a = u.a", "DISTINCTROW"},
     RefusedCase{"SELECT TOP 1 a FROM t UNION SELECT b FROM u", "TOP in a UNION"},
     RefusedCase{"UPDATE a INNER JOIN b ON a.x = b.x SET a.y = b.y", "UPDATE over a join"},
     RefusedCase{"SELECT a FROM t WHERE b = : x", "colon"},
