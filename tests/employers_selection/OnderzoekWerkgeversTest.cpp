@@ -299,6 +299,21 @@ TEST_F(OnderzoekWerkgeversTest, AnnulerenEndsTheStepQuietlyAndLeavesTheRestUnnum
     EXPECT_EQ(aantal2024("Werkgever", "Werkgeversnummer", 7), 1);
 }
 
+TEST_F(OnderzoekWerkgeversTest, AnnuleerDuringTheStepStopsBeforeTheNextEmployer)
+{
+    for (const int nummer : {1, 2, 3})
+        werkgever2023({nummer, "Werkgever", std::to_string(nummer) + "00000000L01"});
+    selecteerWerkgevers({1, 2, 3});
+    ui.onProcessEvents = [&] {
+        if (ui.statuses.back() == "Onderzoeken werkgever 2")
+            state.Annuleren = true;
+    };
+
+    OnderzoekWerkgevers(*conversion);
+
+    EXPECT_EQ(nieuweNummers(state), (std::vector<int>{1, 0, 0}));
+}
+
 TEST_F(OnderzoekWerkgeversTest, DoesNothingWhenTheRunIsAlreadyCancelled)
 {
     werkgever2023({1, "Een", "111111111L01"});
