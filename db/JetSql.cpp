@@ -6,6 +6,8 @@
 #include "db/JetSqlLiterals.h"
 #include "db/JetSqlPiece.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -272,9 +274,17 @@ private:
         }
     }
 
+    // A plain name that SQLite reserves (Jet does not reserve Limit or Glob, say) is quoted as well.
     static std::string namePart(const JetToken& token)
     {
-        return token.kind == JetTokenKind::Bracketed ? quotedIdentifier(token.text) : std::string(token.text);
+        if (token.kind == JetTokenKind::Bracketed)
+            return quotedIdentifier(token.text);
+        std::string name(token.text);
+        if (sqlite3_keyword_check(token.text.data(), static_cast<int>(token.text.size()))) {
+            name.insert(name.begin(), '"');
+            name.push_back('"');
+        }
+        return name;
     }
 
     // Werkgever, [Werkgever], WG.Naam, k.*

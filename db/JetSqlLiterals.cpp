@@ -12,7 +12,8 @@ namespace {
 
 class DateLiteralReader {
 public:
-    explicit DateLiteralReader(std::string_view literal) : m_literal(literal), m_rest(literal.substr(1, literal.size() - 2))
+    explicit DateLiteralReader(std::string_view literal)
+        : m_literal(literal), m_rest(literal.substr(1, literal.size() - 2))
     {
     }
 
