@@ -35,6 +35,9 @@ struct Conversion {
     db::Connection oldConn;      // the 2023 database, only read
     db::Connection newConn;      // the working copy during a run
     db::Connection newConstConn; // the 2024 constants database, only read
+    // Holds a read lock on "PXLX2024.mdb" from the moment it is copied until it is replaced, so that
+    // nobody changes the 2024 database while the run works on its copy.
+    db::Connection newDatabaseLock;
 
     void status(const std::string& text)
     {

@@ -87,6 +87,10 @@ public:
     // The platform's plain message box.
     virtual void showPlainMessage(const std::string& text) = 0;
 
+    // Opens a file the run wrote (the missing-IBAN report) with the desktop's opener; the result is
+    // not checked.
+    virtual void openDocument(const std::string& file) = 0;
+
     // The start dialog: StartAppend, StartOverwrite or StartCancel.
     virtual int chooseStart() = 0;
 

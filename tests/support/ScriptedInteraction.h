@@ -36,6 +36,7 @@ public:
     std::vector<Message> messages;
     std::vector<run::SelectionOffer> offers;
     std::vector<run::RestoreOffer> restoreOffers;
+    std::vector<std::string> openedDocuments;
     int progressMinimum = 0;
     int progressMaximum = 0;
     int progress = 0;
@@ -50,6 +51,7 @@ public:
     int showInformation(const std::string& text, const std::string& explanation) override;
     int askQuestion(const std::string& text, const std::string& explanation) override;
     void showPlainMessage(const std::string& text) override;
+    void openDocument(const std::string& file) override { openedDocuments.push_back(file); }
     int chooseStart() override;
     std::optional<std::vector<run::SelectionItem>> select(const run::SelectionOffer& offer) override;
     run::RestoreChoice chooseRestore(const run::RestoreOffer& offer) override;

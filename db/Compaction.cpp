@@ -1,0 +1,87 @@
+#include "db/Compaction.h"
+
+#include "db/DatabaseFiles.h"
+#include "db/OpenDatabases.h"
+#include "db/Statement.h"
+#include "run/Conversion.h"
+
+#include <sqlite3.h>
+
+namespace pxl::db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
+
+// SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database.
+void vacuumInto(const fs::path& source, const fs::path& target)
+{
+    Connection connection;
+    connection.open(source, LockMode::Exclusive);
+    Statement vacuum(connection.handle(), "VACUUM INTO :target");
+    vacuum.bindNamed("target", target.string());
+    vacuum.step();
+}
+
+void compact(const fs::path& folder, CompactionMoment moment)
+{
+    const bool atEnd = moment == CompactionMoment::EndOfRun;
+    const fs::path workingCopy = folder / WorkingCopyName;
+    const fs::path target = folder / CompactionTargetName;
+
+    vacuumInto(workingCopy, target);
+    if (atEnd && !fs::exists(target))
+        throw DbError("Kon database niet comprimerem. ");
+    if (!removeQuietly(workingCopy))
+        throw DbError(atEnd ? "Verwijderen tijdelijke database 2 mislukt. "
+                            : "Verwijderen tijdelijke database 2 mislukt. Probeer opnieuw of neem contact op met Kordam.");
+    // Moving the compacted file into place is the copy-then-delete of the original in one step.
+    std::error_code error;
+    fs::rename(target, workingCopy, error);
+    if (error)
+        throw DbError(error.message());
+    if (fs::exists(target) && !removeQuietly(target))
+        throw DbError(atEnd ? "Verwijderen tijdelijke database 3 mislukt. "
+                            : "Verwijderen tijdelijke database 3 mislukt. Probeer opnieuw of neem contact op met Kordam.");
+}
+
+} // namespace
+
+void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment)
+{
+    try {
+        compact(conversion.settings.newFolder, moment);
+    } catch (const std::exception& error) {
+        conversion.interaction.showError("Database kon niet gecomprimeerd worden.",
+                                         std::string("Foutcode: ") + error.what() + ".");
+        throw CompactionFailed();
+    }
+}
+
+void CompactNewDatabase(run::Conversion& conversion)
+{
+    if (conversion.state.Annuleren)
+        return;
+    try {
+        conversion.oldConn.close();
+        conversion.newConn.close();
+        if (!removeQuietly(conversion.settings.newFolder / CompactionTargetName))
+            throw DbError(NoWriteRights);
+        conversion.status("Databases comprimeren...");
+        compactWorkingCopy(conversion, CompactionMoment::EndOfRun);
+    } catch (...) {
+        try {
+            openOldDatabase(conversion);
+            openWorkingCopy(conversion);
+        } catch (...) {
+            // The compaction's own failure is the one to report.
+        }
+        throw;
+    }
+    openOldDatabase(conversion);
+    openWorkingCopy(conversion);
+}
+
+} // namespace pxl::db

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "db/DbError.h"
+
+namespace pxl::run {
+struct Conversion;
+}
+
+namespace pxl::db {
+
+enum class CompactionMoment { StartOfRun, EndOfRun };
+
+// Raised when the working copy could not be compacted; ends the run.
+class CompactionFailed : public DbError {
+public:
+    CompactionFailed() : DbError("Conversie afgebroken. Comprimeren is mislukt.") {}
+};
+
+// Rewrites the working copy "rivmot2.mdb" compactly through "rivmot3.mdb". The connections on the
+// working copy and the 2023 database must be closed. On failure shows the error dialog and raises
+// CompactionFailed.
+void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment);
+
+// Last step of a run: compacts the working copy and opens the databases again.
+void CompactNewDatabase(run::Conversion& conversion);
+
+} // namespace pxl::db

@@ -1,0 +1,176 @@
+#include "db/OpenDatabases.h"
+
+#include "db/Compaction.h"
+#include "db/ConnectDatabase.h"
+#include "db/DatabaseFiles.h"
+#include "db/DbError.h"
+#include "db/OverschrijvenToegestaan.h"
+#include "db/Query.h"
+#include "run/Conversion.h"
+
+#include <array>
+
+namespace pxl::db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
+const char* const DatabaseInUse = "Conversie kan niet gestart worden, omdat Paxelon al draait.";
+
+const std::array<const char*, 22> PerEmployerTables = {
+    "Werkgever",           "Werknemersgegevens",        "Cumulatieven",     "Boekingsgegevens",
+    "Boekingskolommen",    "Eindheffinggegevens",       "Heffingsgegevens", "Heffingsregels",
+    "VCRCumulatieven",     "Uitbetalingswijze",         "MaandAangifteInstellingen", "Certificaat",
+    "Terugboeklog",        "PA_Terugboeklog",           "UPA_Terugboeklog", "CorrectieOpdrachten",
+    "PA_CorrectieOpdrachten", "UPA_CorrectieOpdrachten", "EmailBestanden",  "LocksWerkgever",
+    "Werkkosten",          "WerkkostenVorigJaar",
+};
+
+// A message raised as it is, without the prefix of the step that raises it.
+class PlainMessage : public DbError {
+public:
+    using DbError::DbError;
+};
+
+void removeLeftovers(const fs::path& folder)
+{
+    removeQuietly(folder / WorkingCopyName);
+    removeQuietly(folder / CompactionTargetName);
+    removeQuietly(folder / (std::string(WorkingCopyName) + ".nieuw"));
+    removeQuietly(fileInFolder(folder, NewDatabaseName).string() + std::string(ReplacementSuffix));
+}
+
+// Copies the 2024 database under a read lock, so that the copy is never taken halfway through
+// somebody else's write; the lock is kept for the rest of the run.
+void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
+{
+    const fs::path source = fileInFolder(folder, NewDatabaseName);
+    const fs::path workingCopy = folder / WorkingCopyName;
+    std::error_code error;
+    if (!fs::is_regular_file(source, error))
+        throw PlainMessage(NoWriteRights);
+    Connection& lock = conversion.newDatabaseLock;
+    try {
+        lock.setBusyTimeout(2000);
+        lock.open(source, LockMode::Shared);
+        lock.execute("BEGIN");
+        lock.execute("SELECT count(*) FROM sqlite_master");
+    } catch (const DbError& failure) {
+        lock.close();
+        const std::string message = failure.what();
+        if (message.find("locked") != std::string::npos || message.find("busy") != std::string::npos)
+            throw PlainMessage(DatabaseInUse);
+        throw;
+    }
+    fs::copy_file(source, workingCopy, fs::copy_options::overwrite_existing, error);
+    if (error || !fs::exists(workingCopy)) {
+        removeQuietly(workingCopy);
+        throw PlainMessage(NoWriteRights);
+    }
+}
+
+fs::path requireFolder(const fs::path& folder, const char* missingMessage)
+{
+    if (folder.empty())
+        throw PlainMessage(missingMessage);
+    return folder;
+}
+
+} // namespace
+
+void openOldDatabase(run::Conversion& conversion)
+{
+    const fs::path file = fileInFolder(conversion.settings.oldFolder, OldDatabaseName);
+    ConnectDatabase(conversion.oldConn, file.string(), conversion.settings.databasePassword);
+}
+
+void openWorkingCopy(run::Conversion& conversion)
+{
+    const fs::path file = conversion.settings.newFolder / WorkingCopyName;
+    ConnectDatabase(conversion.newConn, file.string(), conversion.settings.databasePassword);
+    conversion.newConn.setFastWrites();
+}
+
+void OpenDatabases(run::Conversion& conversion)
+{
+    if (conversion.state.Annuleren)
+        return;
+    try {
+        conversion.status("Databases openen...");
+        if (conversion.state.DatabaseDriver.empty())
+            throw PlainMessage("Geselecteerde database driver is incorrect.");
+        const fs::path newFolder = requireFolder(conversion.settings.newFolder,
+                                                 "Er is geen Paxelon 2024 database locatie opgegeven.");
+        removeLeftovers(newFolder);
+        if (fs::exists(newFolder / WorkingCopyName))
+            throw PlainMessage(NoWriteRights);
+        copyNewDatabase(conversion, newFolder);
+
+        conversion.oldConn.close();
+        conversion.newConn.close();
+        conversion.newConstConn.close();
+        requireFolder(conversion.settings.oldFolder, "Er is geen Paxelon 2023 database locatie opgegeven.");
+
+        openOldDatabase(conversion);
+        openWorkingCopy(conversion);
+        conversion.interaction.processEvents();
+        ConnectDatabase(conversion.newConstConn, fileInFolder(newFolder, ConstDatabaseName).string(),
+                        conversion.settings.constDatabasePassword);
+        conversion.interaction.processEvents();
+
+        CheckRivMot200Database(conversion);
+        if (conversion.state.Overschrijven)
+            WisWerkgeverTabellen(conversion);
+
+        conversion.status("Databases comprimeren...");
+        conversion.oldConn.close();
+        conversion.newConn.close();
+        compactWorkingCopy(conversion, CompactionMoment::StartOfRun);
+        openOldDatabase(conversion);
+        openWorkingCopy(conversion);
+    } catch (const PlainMessage&) {
+        throw;
+    } catch (const CompactionFailed&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw DbError(std::string("TfrmMain.OpenDatabases: ") + error.what());
+    }
+}
+
+void CheckRivMot200Database(run::Conversion& conversion)
+{
+    try {
+        Query oldVersion(conversion.oldConn, "select [Versie] from [Versie]");
+        oldVersion.open();
+        if (oldVersion.eof() || oldVersion.field("Versie").asInteger() <= 202300)
+            throw PlainMessage("De door u opgegeven PXL 2023 database, heeft niet het goede formaat. Alleen databases "
+                               "gemaakt met PXL 2023.02 of hoger kunnen worden geconverteerd.");
+        Query newVersion(conversion.newConn, "select [Versie] from [Versie]");
+        newVersion.open();
+        if (newVersion.eof() || newVersion.field("Versie").asString().substr(0, 4) != "2024")
+            throw PlainMessage("De door u opgegeven Paxelon 2024 database heeft niet het goede formaat. (2023)");
+        if (conversion.state.Overschrijven && !IsOverschrijvenToegestaan(conversion, -1))
+            throw PlainMessage("Overschrijven niet toegestaan.");
+    } catch (const PlainMessage&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw DbError(std::string("TfrmMain.CheckRivMot200Database: ") + error.what());
+    }
+}
+
+void WisWerkgeverTabellen(run::Conversion& conversion)
+{
+    conversion.newConn.beginTransaction();
+    try {
+        for (const char* table : PerEmployerTables)
+            LeegTabel(conversion.newConn, table, conversion.state, conversion.interaction);
+        conversion.newConn.commit();
+    } catch (...) {
+        conversion.newConn.rollback();
+        throw;
+    }
+}
+
+} // namespace pxl::db

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace pxl::run {
+struct Conversion;
+}
+
+namespace pxl::db {
+
+// First step of a run: makes the working copy of the 2024 database, opens the three databases,
+// checks their editions, empties the per-employer tables when overwriting and compacts the copy.
+void OpenDatabases(run::Conversion& conversion);
+
+// Checks the editions of the 2023 database and the working copy, and the overwrite guard.
+void CheckRivMot200Database(run::Conversion& conversion);
+
+// Empties the per-employer tables of the working copy.
+void WisWerkgeverTabellen(run::Conversion& conversion);
+
+// Opens the working copy of a run on the conversion's new-database connection, set for fast writing.
+void openWorkingCopy(run::Conversion& conversion);
+
+// Opens the 2023 database on the conversion's old-database connection.
+void openOldDatabase(run::Conversion& conversion);
+
+} // namespace pxl::db
