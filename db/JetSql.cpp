@@ -320,7 +320,7 @@ private:
                 if (s == "+" && AddPower >= minPower)
                     left = functionOperator("jet_add", std::move(left), AddPower, SqlValueKind::Other);
                 else if (s == "-" && AddPower >= minPower)
-                    left = nativeOperator(std::move(left), AddPower, P::Additive);
+                    left = functionOperator("jet_sub", std::move(left), AddPower, SqlValueKind::Other);
                 else if (s == "*" && MulPower >= minPower)
                     left = nativeOperator(std::move(left), MulPower, P::Multiplicative);
                 else if (s == "/" && MulPower >= minPower)

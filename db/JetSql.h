@@ -23,7 +23,7 @@ namespace pxl::db {
 std::string translateJetSql(std::string_view jetSql);
 
 // Registers on a SQLite connection the SQL functions that translated statements call: jet_add (+),
-// jet_concat (&), jet_div (/), jet_intdiv (\), jet_mod (Mod), jet_pow (^), jet_right, jet_ucase,
+// jet_sub (-), jet_concat (&), jet_div (/), jet_intdiv (\), jet_mod (Mod), jet_pow (^), jet_right, jet_ucase,
 // jet_lcase, jet_cint, jet_clng, jet_cdbl, jet_cstr, jet_int, jet_fix, jet_year, jet_month, jet_day.
 // Throws DbError when SQLite refuses one.
 void registerJetFunctions(sqlite3* db);

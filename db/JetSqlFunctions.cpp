@@ -169,6 +169,28 @@ void jetAdd(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_error(context, TypeMismatch, -1);
 }
 
+// a - b: numbers subtract; a date minus a number of days is a date, a date minus a date the days between.
+void jetSub(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    const auto x = numberOf(argv[0]);
+    const auto y = numberOf(argv[1]);
+    if (x && y) {
+        sqlite3_int64 difference = 0;
+        if (x->integer && y->integer && !__builtin_sub_overflow(x->whole, y->whole, &difference))
+            return sqlite3_result_int64(context, difference);
+        return sqlite3_result_double(context, x->value() - y->value());
+    }
+    const auto date = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? parseDateText(textOf(argv[0])) : std::nullopt;
+    if (date && y)
+        return resultText(context, toStorageText(fromSerialDate(toSerialDate(*date) - y->value())));
+    const auto other = sqlite3_value_type(argv[1]) == SQLITE_TEXT ? parseDateText(textOf(argv[1])) : std::nullopt;
+    if (date && other)
+        return sqlite3_result_double(context, toSerialDate(*date) - toSerialDate(*other));
+    sqlite3_result_error(context, TypeMismatch, -1);
+}
+
 // a / b always divides as floating point.
 void jetDiv(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
@@ -360,6 +382,7 @@ struct Registration {
 
 constexpr Registration Functions[] = {
     {"jet_add", 2, jetAdd},
+    {"jet_sub", 2, jetSub},
     {"jet_div", 2, jetDiv},
     {"jet_intdiv", 2, jetWholeDivision<false>},
     {"jet_mod", 2, jetWholeDivision<true>},

@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, JetRuntimeErrors, ::testing::Values(
     RuntimeErrorCase{"SELECT 5 Mod 0", "Division by zero"},
     RuntimeErrorCase{"SELECT 'abc' + 1", "Type mismatch"},
     RuntimeErrorCase{"SELECT 'abc' / 2", "Type mismatch"},
+    RuntimeErrorCase{"SELECT 5 - 'abc'", "Type mismatch"},
     RuntimeErrorCase{"SELECT CInt(32767.5)", "Overflow"},
     RuntimeErrorCase{"SELECT CLng(3000000000)", "Overflow"},
     RuntimeErrorCase{"SELECT Year('geen datum')", "Type mismatch"},
