@@ -1,0 +1,198 @@
+#include "run/ConversionRun.h"
+
+#include "db/Compaction.h"
+#include "db/DatabaseFiles.h"
+#include "db/DbParams.h"
+#include "db/OpenDatabases.h"
+#include "employers/Autonummer.h"
+#include "employers/ConvertWerkgevers.h"
+#include "employers/ConvertWerknemersgegevens.h"
+#include "employers/OnderzoekWerkgevers.h"
+#include "employers/SelecteerWerkgevers.h"
+#include "employers/SelecteerWerknemers.h"
+#include "run/Conversion.h"
+#include "run/IbanReport.h"
+#include "run/ReplaceDatabase.h"
+
+#include <algorithm>
+
+namespace pxl::run {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ProgressMaximum = 32;
+
+const char* const ReplaceFailed =
+    "Kon de database conversie niet volledig afronden. Controleer of u Paxelon niet open heeft staan.";
+
+void closeConnections(Conversion& conversion)
+{
+    for (db::Connection* connection : {&conversion.oldConn, &conversion.newConn, &conversion.newConstConn}) {
+        try {
+            connection->close();
+        } catch (...) {
+            // Closing is best effort at the end of a run.
+        }
+    }
+}
+
+void releaseNewDatabase(Conversion& conversion)
+{
+    try {
+        conversion.newDatabaseLock.close();
+    } catch (...) {
+    }
+}
+
+void removeWorkingFiles(const Conversion& conversion)
+{
+    const fs::path& folder = conversion.settings.newFolder;
+    db::removeQuietly(folder / db::WorkingCopyName);
+    db::removeQuietly(folder / db::CompactionTargetName);
+}
+
+// Nobody else may have the 2024 database open while it is replaced: take its write lock first.
+void replaceNewDatabase(Conversion& conversion)
+{
+    const fs::path folder = conversion.settings.newFolder;
+    const fs::path database = db::fileInFolder(folder, db::NewDatabaseName);
+    try {
+        db::Connection& lock = conversion.newDatabaseLock;
+        if (!lock.isOpen())
+            lock.open(database, db::LockMode::Shared);
+        lock.setBusyTimeout(1000);
+        if (lock.inTransaction())
+            lock.execute("COMMIT");
+        lock.execute("BEGIN EXCLUSIVE");
+        replaceDatabase(folder / db::WorkingCopyName, database);
+    } catch (const std::exception&) {
+        releaseNewDatabase(conversion);
+        throw std::runtime_error(ReplaceFailed);
+    }
+    releaseNewDatabase(conversion);
+}
+
+void ShowResult(Conversion& conversion, bool replaced)
+{
+    closeConnections(conversion);
+    if (conversion.state.Annuleren) {
+        conversion.interaction.showWarning("Conversie mislukt.", "De conversie is voortijdig afgebroken door gebruiker.");
+        conversion.interaction.setStatus("Conversie afgebroken door gebruiker.");
+        return;
+    }
+    std::string explanation = "De conversie is succesvol afgerond.";
+    if (replaced)
+        explanation += " De vorige Paxelon 2024 database is bewaard als \"" +
+                       backupOf(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName))
+                           .filename()
+                           .string() +
+                       "\".";
+    conversion.interaction.showInformation("Conversie succesvol.", explanation);
+    conversion.interaction.setStatus("Conversie succesvol afgerond.");
+}
+
+} // namespace
+
+std::vector<RunStep> conversionSteps()
+{
+    return {
+        {"OpenDatabases", db::OpenDatabases, 1},
+        {"SelecteerWerkgevers", employers::SelecteerWerkgevers, 1},
+        {"OnderzoekWerkgevers", employers::OnderzoekWerkgevers, 0},
+        {"SelecteerWerknemers", employers::SelecteerWerknemers, 0},
+        // The wage component and social fund selections follow here.
+        {"SelecteerLooncomponenten", [](Conversion&) {}, 0},
+        {"SelecteerSocialeFondsen", [](Conversion&) {}, 1},
+        {"ConvertWerkgevers", employers::ConvertWerkgevers, 1},
+        {"ConvertWerknemersgegevens", employers::ConvertWerknemersgegevens, 1},
+        // Wage components, social funds, tax lines and the table copies take these places.
+        {"ConvertLooncomponenten", [](Conversion&) {}, 1},
+        {"ConvertSociaalFondsWG", [](Conversion&) {}, 1},
+        {"ConvertHeffingsTabel HeffingsRegels", [](Conversion&) {}, 1},
+        {"ConvertHeffingsTabel HeffingsGegevens", [](Conversion&) {}, 1},
+        {"ConvertSociaalFondsHeffingsregels", [](Conversion&) {}, 1},
+        {"KopieerTabel Beschikkinggegevens", [](Conversion&) {}, 1},
+        {"KopieerTabel GrondslagWG", [](Conversion&) {}, 1},
+        {"KopieerTabel GrondslagWN", [](Conversion&) {}, 1},
+        {"KopieerTabel Grootboek", [](Conversion&) {}, 1},
+        {"KopieerTabel Cumulatieven", [](Conversion&) {}, 1},
+        {"KopieerTabel Uitbetalingswijze", [](Conversion&) {}, 1},
+        {"KopieerTabel Afdrachtgegevens", [](Conversion&) {}, 1},
+        {"KopieerTabel prUitbetaalBrief", [](Conversion&) {}, 1},
+        {"KopieerTabel Instellingen", [](Conversion&) {}, 1},
+        {"MaandAangifteInstellingen", [](Conversion&) {}, 1},
+        {"ConvertCAOFondsen", [](Conversion&) {}, 1},
+        {"ConvertCAOFondsenGecontroleerd", [](Conversion&) {}, 1},
+        {"ConvertGebruikers", [](Conversion&) {}, 1},
+        {"ConvertDbParams",
+         [](Conversion& c) { db::ConvertDbParams(c.oldConn, c.newConn, c.state); }, 1},
+        {"ConvertCertificaten", [](Conversion&) {}, 1},
+        {"ConvertRekeningen RekeningenWG", [](Conversion&) {}, 1},
+        {"ConvertRekeningen RekeningenWN", [](Conversion&) {}, 1},
+        {"ConvertKenmerken", [](Conversion&) {}, 1},
+        {"ConvertAlgemeneKenmerken", [](Conversion&) {}, 1},
+        {"ConvertOpgebouwdeVakantieDagen", [](Conversion&) {}, 1},
+        {"AutonummerTabellenBijwerken",
+         [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
+        {"CompactNewDatabase", db::CompactNewDatabase, 1},
+    };
+}
+
+RunOutcome btnStartClick(Conversion& conversion)
+{
+    RunState& state = conversion.state;
+    const int choice = conversion.interaction.chooseStart();
+    state.Overschrijven = choice == StartOverwrite;
+    state.Annuleren = choice != StartAppend && choice != StartOverwrite;
+    if (state.Overschrijven &&
+        conversion.interaction.askQuestion("Weet u het zeker ? ",
+                                           "De Paxelon 2024 database zal leeggemaakt worden. Alle eventuele "
+                                           "boekingen, werkgever- en werknemersgegevens gaan permanent verloren.") !=
+            ResultYes)
+        state.Annuleren = true;
+    if (state.Annuleren)
+        return RunOutcome::NotStarted;
+    state.Annuleren = false;
+    return RunConversion(conversion);
+}
+
+RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& steps)
+{
+    Interaction& ui = conversion.interaction;
+    RunState& state = conversion.state;
+    int position = 1;
+    ui.setProgressRange(0, ProgressMaximum);
+    ui.setProgress(position);
+    try {
+        for (const RunStep& step : steps) {
+            step.run(conversion);
+            if (step.progressAfter > 0) {
+                position = std::min(ProgressMaximum, position + step.progressAfter);
+                ui.setProgress(position);
+            }
+        }
+        bool replaced = false;
+        if (!state.Annuleren) {
+            state.WerknemersZonderIBAN.clear();
+            writeIbanReport(conversion);
+            closeConnections(conversion);
+            replaceNewDatabase(conversion);
+            replaced = true;
+        }
+        releaseNewDatabase(conversion);
+        removeWorkingFiles(conversion);
+        ShowResult(conversion, replaced);
+        return state.Annuleren ? RunOutcome::Cancelled : RunOutcome::Succeeded;
+    } catch (const std::exception& error) {
+        closeConnections(conversion);
+        releaseNewDatabase(conversion);
+        removeWorkingFiles(conversion);
+        ui.setStatus("Conversie afgebroken door fatale conversie fout.");
+        ui.showError("Fatale conversie fout.", error.what());
+        return RunOutcome::Failed;
+    }
+}
+
+} // namespace pxl::run
