@@ -1,0 +1,43 @@
+// The translation keeps the statement as written wherever Jet and SQLite agree: keywords in their letter case,
+// whitespace and line breaks, literals and parameters.
+
+#include "db/JetSql.h"
+
+#include <gtest/gtest.h>
+
+namespace pxl::test {
+namespace {
+
+struct TextCase {
+    const char* jet;
+    const char* sqlite;
+};
+
+std::ostream& operator<<(std::ostream& out, const TextCase& c)
+{
+    return out << c.jet;
+}
+
+class TranslationText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TranslationText, KeepsWhatNeedsNoChange)
+{
+    EXPECT_EQ(db::translateJetSql(GetParam().jet), GetParam().sqlite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, TranslationText, ::testing::Values(
+    TextCase{"select [Versie] from [Versie]", "select \"Versie\" from \"Versie\""},
+    TextCase{"SELECT TOP 1 id FROM MaandAangifteCollectief  WHERE werkgeversnummer = :WGNr ",
+             "SELECT id FROM MaandAangifteCollectief  WHERE werkgeversnummer = :WGNr LIMIT 1 "},
+    TextCase{"DELETE * FROM t", "DELETE FROM t"},
+    TextCase{"delete from [Werkgever]", "delete from \"Werkgever\""},
+    TextCase{"SELECT *\r\n  FROM t\tWHERE (a <> -1)\r\nORDER By b DESC",
+             "SELECT *\r\n  FROM t\tWHERE (a <> -1)\r\nORDER By b DESC"},
+    TextCase{"SELECT a FROM t WHERE b = 'x:y ''z''' AND c = :C", "SELECT a FROM t WHERE b = 'x:y ''z''' AND c = :C"},
+    TextCase{"select * from t where d >= #12/31/2023# and e = True",
+             "select * from t where d >= '2023-12-31' and e = -1"},
+    TextCase{"SELECT [Werk gever].[Naam \"x\"] FROM [Werk gever]",
+             "SELECT \"Werk gever\".\"Naam \"\"x\"\"\" FROM \"Werk gever\""}));
+
+} // namespace
+} // namespace pxl::test
