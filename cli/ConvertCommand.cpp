@@ -1,0 +1,175 @@
+#include "cli/CliInteraction.h"
+#include "cli/Commands.h"
+#include "cli/SelectionFlags.h"
+#include "cli/TableRowCounts.h"
+#include "db/DatabaseFiles.h"
+#include "employers/SelecteerWerkgevers.h"
+#include "employers/SelecteerWerknemers.h"
+#include "run/Conversion.h"
+#include "run/ConversionRun.h"
+#include "run/Settings.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace pxl::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ConvertArguments {
+    std::string oldDir;
+    std::string newDir;
+    std::string mode = "append";
+    bool yes = false;
+    std::vector<std::string> excludeEmployer, excludeEmployee, includeEmployee, excludeWageComponent, excludeFund,
+        replace, add;
+};
+
+bool offers(const run::SelectionOffer& offer, int number)
+{
+    auto holds = [number](const run::SelectionItem& item) { return !item.numbers.empty() && item.numbers.back() == number; };
+    return std::any_of(offer.carryOver.begin(), offer.carryOver.end(), holds) ||
+           std::any_of(offer.leaveBehind.begin(), offer.leaveBehind.end(), holds);
+}
+
+// Checks before the run that every flag names something the dialogs will offer, so that a typing error
+// stops the program before anything is written. A database that cannot be read is left to the run,
+// which reports it with the system's own message.
+std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, const fs::path& oldFolder)
+{
+    if (!flags.excludeWageComponents.empty() || !flags.excludeFunds.empty())
+        return "--exclude-wage-component and --exclude-fund: this version converts no wage components or funds yet";
+    const fs::path database = db::fileInFolder(oldFolder, db::OldDatabaseName);
+    if (oldFolder.empty() || !fs::exists(database))
+        return std::nullopt;
+    db::Connection connection;
+    try {
+        connection.open(database, db::LockMode::Shared);
+        const run::SelectionOffer employers = employers::werkgeversAanbod(connection);
+        for (const int employer : flags.excludeEmployers)
+            if (!offers(employers, employer))
+                return "--exclude-employer " + std::to_string(employer) + ": the 2023 database has no such employer";
+        std::vector<std::pair<int, int>> employees(flags.excludeEmployees.begin(), flags.excludeEmployees.end());
+        employees.insert(employees.end(), flags.includeEmployees.begin(), flags.includeEmployees.end());
+        for (const auto& [employer, employee] : employees) {
+            if (!offers(employers, employer))
+                return "employee flag " + std::to_string(employer) + ":" + std::to_string(employee) +
+                       ": the 2023 database has no such employer";
+            if (!offers(employers::werknemersAanbod(connection, employer, {}, false), employee))
+                return "employee flag " + std::to_string(employer) + ":" + std::to_string(employee) + ": employer " +
+                       std::to_string(employer) + " offers no such employee";
+        }
+        for (const auto& [employer, target] : flags.replace)
+            if (!offers(employers, employer))
+                return "--replace " + std::to_string(employer) + "=" + std::to_string(target) +
+                       ": the 2023 database has no such employer";
+        for (const int employer : flags.add)
+            if (!offers(employers, employer))
+                return "--add " + std::to_string(employer) + ": the 2023 database has no such employer";
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void printRowsWritten(const std::map<std::string, long long>& before, const std::map<std::string, long long>& after)
+{
+    std::cout << "Rijen geschreven per tabel:\n";
+    for (const auto& [table, rows] : after) {
+        const auto previous = before.find(table);
+        const long long written = rows - (previous == before.end() ? 0 : previous->second);
+        if (written != 0)
+            std::cout << "  " << table << ": " << written << " (nu " << rows << ")\n";
+    }
+}
+
+int runConvert(const ConvertArguments& arguments)
+{
+    SelectionFlags flags;
+    try {
+        flags = parseSelectionFlags(arguments.excludeEmployer, arguments.excludeEmployee, arguments.includeEmployee,
+                                    arguments.excludeWageComponent, arguments.excludeFund, arguments.replace,
+                                    arguments.add);
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "pxlconv convert: " << error.what() << '\n';
+        return ExitUsage;
+    }
+    const run::Settings settings = run::Settings::load();
+    run::ConversionSettings conversionSettings;
+    conversionSettings.oldFolder = arguments.oldDir.empty() ? fs::path(settings.value("PXL2023.Path"))
+                                                            : fs::path(arguments.oldDir);
+    conversionSettings.newFolder = arguments.newDir.empty() ? run::programFolder() : fs::path(arguments.newDir);
+    conversionSettings.programFolder = conversionSettings.newFolder;
+    conversionSettings.databasePassword = settings.value("DatabasePassword");
+    conversionSettings.constDatabasePassword = settings.value("ConstDatabasePassword");
+
+    if (const auto problem = checkFlagsAgainstOffers(flags, conversionSettings.oldFolder)) {
+        std::cerr << "pxlconv convert: " << *problem << '\n';
+        return ExitUsage;
+    }
+
+    run::RunState state;
+    state.DatabaseDriver = settings.value("DatabaseDriver", state.DatabaseDriver);
+    CliInteraction interaction(std::move(flags), arguments.yes, state, std::cout, std::cerr);
+    interaction.setStartChoice(arguments.mode == "overwrite" ? run::StartOverwrite : run::StartAppend);
+    run::Conversion conversion(state, interaction, conversionSettings);
+
+    const fs::path newDatabase = db::fileInFolder(conversionSettings.newFolder, db::NewDatabaseName);
+    const auto before = tableRowCounts(newDatabase);
+    installInterruptHandler();
+    const run::RunOutcome outcome = run::btnStartClick(conversion);
+    interaction.flushStatus();
+
+    if (interaction.usageError()) {
+        std::cerr << "pxlconv convert: " << *interaction.usageError() << '\n';
+        return ExitUsage;
+    }
+    switch (outcome) {
+    case run::RunOutcome::Succeeded:
+        printRowsWritten(before, tableRowCounts(newDatabase));
+        return ExitSuccess;
+    case run::RunOutcome::Failed:
+        return ExitFailed;
+    case run::RunOutcome::NotStarted:
+        std::cout << "De conversie is niet gestart.\n";
+        return ExitCancelled;
+    case run::RunOutcome::Cancelled:
+        return ExitCancelled;
+    }
+    return ExitFailed;
+}
+
+} // namespace
+
+void addConvertCommand(CLI::App& app, int& exitCode)
+{
+    auto* command = app.add_subcommand("convert", "Convert the 2023 administration into the 2024 database");
+    auto arguments = std::make_shared<ConvertArguments>();
+    command->add_option("--old", arguments->oldDir,
+                        "Folder of pxlx2023.mdb (default: PXL2023.Path in " + run::Settings::defaultFile().string() +
+                            ")");
+    command->add_option("--new", arguments->newDir, "Folder of PXLX2024.mdb and PXLC2024.mdb (default: the program's)");
+    command->add_option("--mode", arguments->mode, "append (default) or overwrite")
+        ->check(CLI::IsMember({"append", "overwrite"}));
+    command->add_flag("--yes", arguments->yes, "Answer Ja to the overwrite confirmation");
+    command->add_option("--exclude-employer", arguments->excludeEmployer, "Do not carry over 2023 employer N")
+        ->type_name("N");
+    command->add_option("--exclude-employee", arguments->excludeEmployee, "Do not carry over employee E of employer N")
+        ->type_name("N:E");
+    command->add_option("--include-employee", arguments->includeEmployee,
+                        "Carry over employee E of employer N, who left before 2024")
+        ->type_name("N:E");
+    command->add_option("--exclude-wage-component", arguments->excludeWageComponent,
+                        "Do not carry over wage component K:C of employer N")
+        ->type_name("N:K:C");
+    command->add_option("--exclude-fund", arguments->excludeFund, "Do not carry over social fund F of employer N")
+        ->type_name("N:F");
+    command->add_option("--replace", arguments->replace, "2023 employer N replaces 2024 employer M")
+        ->type_name("N=M");
+    command->add_option("--add", arguments->add, "Add 2023 employer N as a new 2024 employer")->type_name("N");
+    command->callback([&exitCode, arguments] { exitCode = runConvert(*arguments); });
+}
+
+} // namespace pxl::cli
