@@ -1,0 +1,57 @@
+#include "EngineRun.h"
+
+#include "support/DatabaseFileChecks.h"
+
+namespace pxl::test {
+
+namespace fs = std::filesystem;
+
+run::RunOutcome EngineRun::start()
+{
+    newDatabaseExisted = fs::exists(folders.newDatabase());
+    newDatabaseBefore = fileBytes(folders.newDatabase());
+    conversion = std::make_unique<run::Conversion>(state, ui, settings);
+    return run::btnStartClick(*conversion);
+}
+
+std::string EngineRun::fatalMessage() const
+{
+    for (const auto& message : ui.messages)
+        if (message.kind == "error" && message.text == "Fatale conversie fout.")
+            return message.explanation;
+    return {};
+}
+
+void EngineRun::expectNewDatabaseUntouched() const
+{
+    EXPECT_EQ(fs::exists(folders.newDatabase()), newDatabaseExisted);
+    EXPECT_TRUE(fileBytes(folders.newDatabase()) == newDatabaseBefore) << "PXLX2024.mdb was changed";
+    EXPECT_FALSE(fs::exists(folders.newFolder() / "PXLX2024.mdb.bak"));
+    EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
+}
+
+void EngineRun::typicalAdministration()
+{
+    folders.werkgever2023(1, "Aannemer Aarts", "111111111L01");
+    folders.werkgever2023(2, "Bakkerij Bos", "222222222L01");
+    folders.werkgever2023(3, "Chauffeurs Claes", "333333333L01");
+    folders.werkgever2023(4, "Drukkerij Dam", "444444444L01");
+    folders.werkgever2023(5, "Elektro Eck", "555555555L01");
+    folders.werknemer2023(1, 101, "Aarts");
+    folders.werknemer2023(2, 201, "Jansen");
+    folders.werknemer2023(2, 202, "Pietersen", "2023-06-30");
+    folders.werknemer2023(4, 401, "De Vries");
+    folders.werknemer2023(4, 402, "Bakker");
+    folders.werkgever2024(7, "Bakkerij Bos 2024", "222222222L01");
+    folders.werknemer2024(7, 701, "Oud");
+    folders.werkgever2024(8, "Garage Gerrits", "888888888L01");
+    folders.werknemer2024(8, 801, "Gerrits");
+}
+
+void EngineRun::scriptTypicalAnswers()
+{
+    ui.selectionAnswers.push_back(acceptExcept({1, 3, 5}));
+    ui.restoreChoices.push_back({run::RestoreAction::Vervangen, 7});
+}
+
+} // namespace pxl::test

@@ -1,0 +1,81 @@
+#include "EngineRun.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace pxl::test {
+namespace {
+
+namespace fs = std::filesystem;
+using run::RunOutcome;
+
+const char* const OldFormat = "De door u opgegeven PXL 2023 database, heeft niet het goede formaat. Alleen databases "
+                              "gemaakt met PXL 2023.02 of hoger kunnen worden geconverteerd.";
+const char* const NewFormat = "De door u opgegeven Paxelon 2024 database heeft niet het goede formaat. (2023)";
+const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(RunFolders&, run::ConversionSettings&)> arrange;
+    // The explanation of the fatal error dialog; empty for a database the run accepts.
+    const char* message;
+};
+
+const RefusalCase RefusalCases[] = {
+    {"OldVersion202300",
+     [](RunFolders& f, auto&) { RunFolders::exec(f.oldDatabase(), "UPDATE Versie SET Versie = 202300"); }, OldFormat},
+    {"OldVersion202301IsAccepted",
+     [](RunFolders& f, auto&) { RunFolders::exec(f.oldDatabase(), "UPDATE Versie SET Versie = 202301"); }, ""},
+    {"OldVersionTableEmpty", [](RunFolders& f, auto&) { RunFolders::exec(f.oldDatabase(), "DELETE FROM Versie"); },
+     OldFormat},
+    {"NewVersionOfLastYear",
+     [](RunFolders& f, auto&) { RunFolders::exec(f.newDatabase(), "UPDATE Versie SET Versie = 202302"); }, NewFormat},
+    {"NewVersionTableEmpty", [](RunFolders& f, auto&) { RunFolders::exec(f.newDatabase(), "DELETE FROM Versie"); },
+     NewFormat},
+    {"OldFolderEmpty", [](RunFolders&, run::ConversionSettings& s) { s.oldFolder.clear(); },
+     "Er is geen Paxelon 2023 database locatie opgegeven."},
+    {"NewDatabaseMissing", [](RunFolders& f, auto&) { fs::remove(f.newDatabase()); }, NoWriteRights},
+};
+
+class RefusalTest : public EngineRun, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, EndsWithTheFatalMessageAndNothingChanged)
+{
+    folders.werkgever2023(1, "Aannemer Aarts");
+    GetParam().arrange(folders, settings);
+
+    const RunOutcome outcome = start();
+
+    EXPECT_EQ(fatalMessage(), GetParam().message);
+    if (std::string(GetParam().message).empty()) {
+        EXPECT_EQ(outcome, RunOutcome::Succeeded);
+        return;
+    }
+    EXPECT_EQ(outcome, RunOutcome::Failed);
+    EXPECT_FALSE(showedSuccess());
+    ASSERT_FALSE(ui.statuses.empty());
+    EXPECT_EQ(ui.statuses.back(), "Conversie afgebroken door fatale conversie fout.");
+    expectNewDatabaseUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(VersionsAndLocations, RefusalTest, ::testing::ValuesIn(RefusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineRun, OverwriteIsRefusedWhenThe2024DatabaseHoldsAnExport)
+{
+    typicalAdministration();
+    RunFolders::exec(folders.newDatabase(), "INSERT INTO JOGBVWerkgevers (Werkgeversnummer, Jaar) VALUES (8, 2024)");
+    ui.startChoices.push_back(run::StartOverwrite);
+    ui.questionAnswers.push_back(run::ResultYes);
+
+    EXPECT_EQ(start(), RunOutcome::Failed);
+
+    EXPECT_TRUE(ui.showed("plain", "Database overschrijven niet toegestaan vanwege aangiften/export bestanden. Neem "
+                                   "contact op met de helpdesk."));
+    EXPECT_EQ(fatalMessage(), "Overschrijven niet toegestaan.");
+    EXPECT_TRUE(ui.offers.empty()) << "the run went on to the employer selection";
+    expectNewDatabaseUntouched();
+}
+
+} // namespace
+} // namespace pxl::test
