@@ -40,6 +40,8 @@ void removeLeftovers(const fs::path& folder)
     removeQuietly(folder / CompactionTargetName);
     removeQuietly(folder / (std::string(WorkingCopyName) + ".nieuw"));
     removeQuietly(fileInFolder(folder, NewDatabaseName).string() + std::string(ReplacementSuffix));
+    removeQuietly(fileInFolder(folder, NewDatabaseName).string() + std::string(BackupSuffix) +
+                  std::string(ReplacementSuffix));
 }
 
 // Copies the 2024 database under a read lock, so that the copy is never taken halfway through

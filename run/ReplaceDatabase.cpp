@@ -31,6 +31,9 @@ void keepBackup(const fs::path& database)
         db::flushToDisk(pending);
     }
     fs::rename(pending, backup);
+    // rename() does nothing when both names already link the same file, as an interrupted replacement
+    // leaves the database and its backup.
+    db::removeQuietly(pending);
 }
 
 } // namespace

@@ -113,7 +113,11 @@ TEST_P(CancelTest, LeavesThe2024DatabaseAsItWas)
         EXPECT_TRUE(ui.statuses.empty());
         EXPECT_FALSE(ui.showed("warning", "Conversie mislukt."));
     } else {
-        EXPECT_TRUE(ui.showed("warning", "Conversie mislukt."));
+        const auto warning = std::find_if(ui.messages.begin(), ui.messages.end(),
+                                          [](const auto& message) { return message.kind == "warning"; });
+        ASSERT_NE(warning, ui.messages.end());
+        EXPECT_EQ(warning->text, "Conversie mislukt.");
+        EXPECT_EQ(warning->explanation, "De conversie is voortijdig afgebroken door gebruiker.");
         ASSERT_FALSE(ui.statuses.empty());
         EXPECT_EQ(ui.statuses.back(), "Conversie afgebroken door gebruiker.");
     }

@@ -58,6 +58,18 @@ void ChildProcess::kill(int signal)
         ::kill(m_pid, signal);
 }
 
+bool ChildProcess::finished()
+{
+    if (m_reaped)
+        return true;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return false;
+    m_reaped = true;
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
 int ChildProcess::wait()
 {
     if (m_reaped)

@@ -20,6 +20,8 @@ public:
 
     pid_t pid() const { return m_pid; }
     void kill(int signal);
+    // True once the program has ended; does not wait.
+    bool finished();
     // Waits for the end: the exit status, or 128 + the signal that ended it.
     int wait();
 

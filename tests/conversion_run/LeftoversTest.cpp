@@ -1,0 +1,53 @@
+#include "EngineRun.h"
+
+#include "support/DatabaseFileChecks.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace pxl::test {
+namespace {
+
+namespace fs = std::filesystem;
+using run::RunOutcome;
+
+// What a run killed in the middle of the replacement leaves: the backup and the pending backup are further
+// names of the 2024 database's file, and the working files are still there.
+class LeftoversTest : public EngineRun {
+protected:
+    void SetUp() override
+    {
+        folders.werkgever2023(1, "Aannemer Aarts");
+        const fs::path database = folders.newDatabase();
+        ASSERT_EQ(::link(database.c_str(), (database.string() + ".bak").c_str()), 0);
+        ASSERT_EQ(::link(database.c_str(), (database.string() + ".bak.nieuw").c_str()), 0);
+        std::ofstream(folders.newFolder() / "rivmot2.mdb") << "half a working copy";
+        std::ofstream(folders.newFolder() / "rivmot3.mdb") << "half a compaction";
+    }
+};
+
+TEST_F(LeftoversTest, AGoodRunClearsThemAndKeepsTheOldDatabaseAsBackup)
+{
+    EXPECT_EQ(start(), RunOutcome::Succeeded) << fatalMessage();
+
+    EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
+    EXPECT_TRUE(fileBytes(folders.newFolder() / "PXLX2024.mdb.bak") == newDatabaseBefore);
+    EXPECT_EQ(queryColumn(folders.newDatabase(), "SELECT Naam FROM Werkgever"),
+              std::vector<std::string>{"Aannemer Aarts"});
+}
+
+TEST_F(LeftoversTest, ACancelledRunClearsThemAndChangesNothing)
+{
+    ui.selectionAnswers.push_back(cancelSelection());
+
+    EXPECT_EQ(start(), RunOutcome::Cancelled);
+
+    EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
+    EXPECT_TRUE(fileBytes(folders.newDatabase()) == newDatabaseBefore);
+    EXPECT_TRUE(fileBytes(folders.newFolder() / "PXLX2024.mdb.bak") == newDatabaseBefore);
+}
+
+} // namespace
+} // namespace pxl::test
