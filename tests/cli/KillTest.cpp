@@ -5,8 +5,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <thread>
 
 namespace pxl::test {
@@ -45,8 +48,9 @@ protected:
 
     std::unique_ptr<ChildProcess> startRun(const fs::path& newFolder)
     {
-        return std::make_unique<ChildProcess>(arguments(newFolder), newFolder.parent_path() / (newFolder.filename().string() + ".out"),
-                                              newFolder.parent_path() / (newFolder.filename().string() + ".err"));
+        const std::string name = newFolder.filename().string();
+        return std::make_unique<ChildProcess>(arguments(newFolder), newFolder.parent_path() / (name + ".out"),
+                                              newFolder.parent_path() / (name + ".err"));
     }
 
     // The 2024 database after the kill is whole and holds either the old or the converted data.

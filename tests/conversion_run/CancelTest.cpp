@@ -51,7 +51,8 @@ const CancelCase CancelCases[] = {
          ui.questionAnswers.push_back(run::ResultCancel);
      },
      RunOutcome::NotStarted},
-    {"EmployerSelection", [](ScriptedInteraction& ui, run::RunState&) { ui.selectionAnswers.push_back(cancelSelection()); },
+    {"EmployerSelection",
+     [](ScriptedInteraction& ui, run::RunState&) { ui.selectionAnswers.push_back(cancelSelection()); },
      RunOutcome::Cancelled},
     {"RestoreDialog",
      [](ScriptedInteraction& ui, run::RunState&) {
@@ -76,7 +77,8 @@ const CancelCase CancelCases[] = {
     {"AnnuleerDuringTheEmployerConversion",
      [](ScriptedInteraction& ui, run::RunState& state) {
          typicalSelections(ui);
-         pressAnnuleerWhen(ui, state, [](const auto& statuses) { return lastStatusStartsWith(statuses, "Werkgever ("); });
+         pressAnnuleerWhen(ui, state,
+                           [](const auto& statuses) { return lastStatusStartsWith(statuses, "Werkgever ("); });
      },
      RunOutcome::Cancelled},
     {"AnnuleerDuringTheEmployeeConversion",

@@ -17,7 +17,11 @@ using run::RunOutcome;
 
 class FaultTest : public EngineRun {
 protected:
-    void SetUp() override { typicalAdministration(); scriptTypicalAnswers(); }
+    void SetUp() override
+    {
+        typicalAdministration();
+        scriptTypicalAnswers();
+    }
 
     void expectFatal(RunOutcome outcome)
     {

@@ -111,7 +111,8 @@ void RunFolders::bulk2023(int werkgevers, int werknemers)
              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
              std::to_string(werknemers) +
              ") INSERT INTO Werknemersgegevens (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, "
-             "Naam, Voorletters) SELECT 1 + i % " + n + ", i, '2023-01-01', '9999-12-31', 'Werknemer ' || i, 'A' FROM n");
+             "Naam, Voorletters) SELECT 1 + i % " +
+             n + ", i, '2023-01-01', '9999-12-31', 'Werknemer ' || i, 'A' FROM n");
 }
 
 } // namespace pxl::test
