@@ -35,9 +35,9 @@ void Connection::open(const std::filesystem::path& file, LockMode mode)
         registerJetFunctions(m_db);
         if (mode == LockMode::Exclusive) {
             // Taking the exclusive lock once keeps it until the connection closes.
-            execute("PRAGMA locking_mode=EXCLUSIVE");
-            execute("BEGIN EXCLUSIVE");
-            execute("COMMIT");
+            executeNative("PRAGMA locking_mode=EXCLUSIVE");
+            executeNative("BEGIN EXCLUSIVE");
+            executeNative("COMMIT");
         }
         // Reading the catalogue proves that the file is a database at all.
         Statement probe(m_db, "SELECT count(*) FROM sqlite_master");
@@ -76,8 +76,8 @@ std::string Connection::providerProperty(std::string_view name) const
 
 void Connection::setFastWrites()
 {
-    execute("PRAGMA journal_mode=MEMORY");
-    execute("PRAGMA synchronous=OFF");
+    executeNative("PRAGMA journal_mode=MEMORY");
+    executeNative("PRAGMA synchronous=OFF");
 }
 
 void Connection::setBusyTimeout(int milliseconds)
@@ -98,17 +98,24 @@ void Connection::beginTransaction()
 {
     if (inTransaction())
         throw DbError("A transaction is already open on this connection");
-    execute("BEGIN");
+    executeNative("BEGIN");
 }
 
 void Connection::commit()
 {
-    execute("COMMIT");
+    executeNative("COMMIT");
 }
 
 void Connection::rollback()
 {
-    execute("ROLLBACK");
+    executeNative("ROLLBACK");
+}
+
+void Connection::executeNative(const char* sql)
+{
+    Statement statement(handle(), sql);
+    while (statement.step()) {
+    }
 }
 
 bool Connection::inTransaction() const

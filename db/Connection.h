@@ -62,6 +62,9 @@ public:
     // Runs one Jet SQL statement without parameters; returns the number of rows it changed.
     int execute(std::string_view jetSql);
 
+    // Runs SQLite's own SQL (pragmas, transaction control) as it stands, without translation.
+    void executeNative(const char* sql);
+
     const std::string& translate(const std::string& jetSql);
     const TableInfo& tableInfo(std::string_view table);
     bool tableExists(std::string_view table);

@@ -43,17 +43,31 @@ FieldType fieldTypeOf(std::string_view declaredType)
     return FieldType::Unknown;
 }
 
+std::size_t CaseInsensitiveHash::operator()(std::string_view text) const noexcept
+{
+    std::size_t hash = 14695981039346656037ull;
+    for (const unsigned char c : text)
+        hash = (hash ^ static_cast<unsigned char>(std::tolower(c))) * 1099511628211ull;
+    return hash;
+}
+
+bool CaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const noexcept
+{
+    return equalsIgnoringCase(a, b);
+}
+
 int TableInfo::indexOf(std::string_view columnName) const
 {
-    const auto found = m_byLowerName.find(toLower(columnName));
-    return found == m_byLowerName.end() ? -1 : found->second;
+    const auto found = m_byName.find(columnName);
+    return found == m_byName.end() ? -1 : found->second;
 }
 
 void TableInfo::buildIndex()
 {
-    m_byLowerName.clear();
+    m_byName.clear();
+    // The first of two equal names wins, as a lookup by name finds the first column.
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-        m_byLowerName.emplace(toLower(columns[i].name), i);
+        m_byName.emplace(columns[i].name, i);
 }
 
 } // namespace pxl::db

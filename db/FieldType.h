@@ -20,6 +20,16 @@ struct ColumnInfo {
     bool primaryKey = false;
 };
 
+// Hashing and comparing names without regard to case, usable with string_view keys.
+struct CaseInsensitiveHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept;
+};
+struct CaseInsensitiveEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+
 // Column layout of one table, with a case-insensitive index by name.
 struct TableInfo {
     std::string name;
@@ -31,7 +41,7 @@ struct TableInfo {
     void buildIndex();
 
 private:
-    std::unordered_map<std::string, int> m_byLowerName;
+    std::unordered_map<std::string, int, CaseInsensitiveHash, CaseInsensitiveEqual> m_byName;
 };
 
 std::string toLower(std::string_view text);

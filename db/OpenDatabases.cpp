@@ -57,8 +57,8 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
     try {
         lock.setBusyTimeout(2000);
         lock.open(source, LockMode::Shared);
-        lock.execute("BEGIN");
-        lock.execute("SELECT count(*) FROM sqlite_master");
+        lock.executeNative("BEGIN");
+        lock.executeNative("SELECT count(*) FROM sqlite_master");
     } catch (const DbError& failure) {
         lock.close();
         const std::string message = failure.what();

@@ -55,6 +55,8 @@ void Table::close()
     m_cursor.finalize();
     m_inserts.clear();
     m_updates.clear();
+    m_lastInsertColumns = nullptr;
+    m_lastInsert = nullptr;
     m_cursorStarted = false;
     m_onRow = false;
     m_bufferIsCurrent = false;
@@ -147,8 +149,13 @@ void Table::edit()
 
 Statement& Table::insertStatementFor(const std::vector<bool>& assigned)
 {
-    if (auto found = m_inserts.find(assigned); found != m_inserts.end())
+    if (m_lastInsert && *m_lastInsertColumns == assigned)
+        return *m_lastInsert;
+    if (auto found = m_inserts.find(assigned); found != m_inserts.end()) {
+        m_lastInsertColumns = &found->first;
+        m_lastInsert = &found->second;
         return found->second;
+    }
     std::string columns;
     std::string values;
     for (size_t i = 0; i < assigned.size(); ++i) {
@@ -164,7 +171,10 @@ Statement& Table::insertStatementFor(const std::vector<bool>& assigned)
     const std::string sql = columns.empty() ? "INSERT INTO " + quotedName(m_info->name) + " DEFAULT VALUES"
                                             : "INSERT INTO " + quotedName(m_info->name) + " (" + columns + ") VALUES (" +
                                                   values + ")";
-    return m_inserts.emplace(assigned, Statement(m_connection->handle(), sql)).first->second;
+    auto inserted = m_inserts.emplace(assigned, Statement(m_connection->handle(), sql)).first;
+    m_lastInsertColumns = &inserted->first;
+    m_lastInsert = &inserted->second;
+    return inserted->second;
 }
 
 Statement& Table::updateStatementFor(const std::vector<bool>& assigned)

@@ -78,6 +78,9 @@ private:
     bool m_bufferIsCurrent = false;
 
     std::unordered_map<std::vector<bool>, Statement> m_inserts;
+    // The insert of the previous post: rows appended in a loop set the same columns.
+    const std::vector<bool>* m_lastInsertColumns = nullptr;
+    Statement* m_lastInsert = nullptr;
     std::unordered_map<std::vector<bool>, Statement> m_updates;
 };
 

@@ -64,8 +64,8 @@ void replaceNewDatabase(Conversion& conversion)
             lock.open(database, db::LockMode::Shared);
         lock.setBusyTimeout(1000);
         if (lock.inTransaction())
-            lock.execute("COMMIT");
-        lock.execute("BEGIN EXCLUSIVE");
+            lock.executeNative("COMMIT");
+        lock.executeNative("BEGIN EXCLUSIVE");
         replaceDatabase(folder / db::WorkingCopyName, database);
     } catch (const std::exception&) {
         releaseNewDatabase(conversion);
