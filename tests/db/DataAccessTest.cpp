@@ -156,7 +156,8 @@ TEST_F(DataAccessTest, EditPostCancelAndDeleteTheCurrentRow)
 
 TEST_F(DataAccessTest, AssignCopiesValuesIncludingNull)
 {
-    Query source(connection, "SELECT * FROM Persoon ORDER BY id");
+    // The cursor reads the table it appends to, so it is limited to the rows that were there.
+    Query source(connection, "SELECT * FROM Persoon WHERE id <= 2 ORDER BY id");
     source.open();
     Table target(connection, "Persoon");
     target.open();
