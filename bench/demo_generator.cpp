@@ -1,0 +1,70 @@
+// Writes a large demo administration into a temporary folder and reports how fast.
+//   bench_demo_generator [employers [employees-per-employer [seed]]]   (default 500 x 50, seed 1)
+
+#include "schema/DemoAdministration.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+
+namespace {
+
+int argumentOr(int argc, char** argv, int index, int fallback)
+{
+    return index < argc ? std::atoi(argv[index]) : fallback;
+}
+
+std::filesystem::path makeTempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "pxl-demo-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    return pattern;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    pxl::schema::DemoOptions options;
+    options.employers = argumentOr(argc, argv, 1, 500);
+    options.employeesPerEmployer = argumentOr(argc, argv, 2, 50);
+    options.seed = static_cast<std::uint32_t>(argumentOr(argc, argv, 3, 1));
+
+    std::filesystem::path folder;
+    int status = 0;
+    try {
+        folder = makeTempFolder();
+        const auto start = std::chrono::steady_clock::now();
+        const auto counts = pxl::schema::writeDemoAdministration(folder, options);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+        std::map<std::string, long long> perDatabase;
+        long long rows = 0;
+        for (const auto& count : counts) {
+            perDatabase[count.database] += count.rows;
+            rows += count.rows;
+        }
+        std::printf("demo generator: %d employers x %d employees, seed %u\n", options.employers,
+                    options.employeesPerEmployer, options.seed);
+        for (const auto& [database, total] : perDatabase) {
+            const auto size = std::filesystem::file_size(folder / (database == "pxlx2023.mdb" ? "2023" : "2024") / database);
+            std::printf("  %-14s %10lld rows %8.1f MB\n", database.c_str(), total, size / 1e6);
+        }
+        std::printf("  total          %10lld rows in %.2f s, %.0f rows/s\n", rows, elapsed.count(),
+                    rows / elapsed.count());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_demo_generator: %s\n", error.what());
+        status = 1;
+    }
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    return status;
+}
