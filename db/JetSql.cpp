@@ -6,8 +6,6 @@
 #include "db/JetSqlLiterals.h"
 #include "db/JetSqlPiece.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -70,6 +68,8 @@ public:
 
     std::string run()
     {
+        if (!isJetStatement())
+            return std::string(m_sql);
         std::string out = translateLevel(false, Context::Expression);
         // A closing ";" is left out, so that the translation can be used inside a larger statement.
         if (isSymbol(peek(), ";"))
@@ -83,6 +83,17 @@ public:
     }
 
 private:
+    // Jet's dialect covers queries and changes of data; a statement that starts otherwise (PRAGMA, BEGIN,
+    // COMMIT) is the connection's own SQLite.
+    bool isJetStatement() const
+    {
+        const JetToken& first = m_tokens.front();
+        if (first.kind != JetTokenKind::Word)
+            return true;
+        return isWord(first, "SELECT") || isWord(first, "INSERT") || isWord(first, "UPDATE") ||
+               isWord(first, "DELETE");
+    }
+
     const JetToken& peek(std::size_t ahead = 0) const
     {
         return m_tokens[std::min(m_pos + ahead, m_tokens.size() - 1)];
@@ -274,17 +285,9 @@ private:
         }
     }
 
-    // A plain name that SQLite reserves (Jet does not reserve Limit or Glob, say) is quoted as well.
     static std::string namePart(const JetToken& token)
     {
-        if (token.kind == JetTokenKind::Bracketed)
-            return quotedIdentifier(token.text);
-        std::string name(token.text);
-        if (sqlite3_keyword_check(token.text.data(), static_cast<int>(token.text.size()))) {
-            name.insert(name.begin(), '"');
-            name.push_back('"');
-        }
-        return name;
+        return token.kind == JetTokenKind::Bracketed ? quotedIdentifier(token.text) : std::string(token.text);
     }
 
     // Werkgever, [Werkgever], WG.Naam, k.*

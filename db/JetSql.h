@@ -20,6 +20,7 @@ namespace pxl::db {
 // - A comparison between two values neither of which is a column (a function result and a parameter,
 //   say) is made COLLATE NOCASE, as Jet compares text; columns bring their own NOCASE collation.
 // - A closing ";" is left out.
+// - A statement that is not a SELECT, INSERT, UPDATE or DELETE (PRAGMA, BEGIN, COMMIT) is returned as it is.
 std::string translateJetSql(std::string_view jetSql);
 
 // Registers on a SQLite connection the SQL functions that translated statements call: jet_add (+),

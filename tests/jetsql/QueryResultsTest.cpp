@@ -27,8 +27,6 @@ constexpr const char* Fixture = R"(
     INSERT INTO Uitbetaling VALUES (1, 1, '2023-07-01', NULL), (1, 2, '2023-07-01', 'NL01'),
                                    (2, 4, '2022-03-15', NULL);
     CREATE TABLE Gebruikers (Id INTEGER PRIMARY KEY AUTOINCREMENT, Naam TEXT COLLATE NOCASE);
-    CREATE TABLE Grens ("Limit" INTEGER, "Glob" TEXT COLLATE NOCASE);
-    INSERT INTO Grens VALUES (5, 'x');
 )";
 
 std::unique_ptr<JetSqlDatabase> fixtureDatabase()
@@ -142,7 +140,6 @@ INSTANTIATE_TEST_SUITE_P(TextIgnoringCase, QueryResults, ::testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(NamesAndParameters, QueryResults, ::testing::Values(
     QueryCase{"SELECT [Naam] FROM [Werknemer] WHERE [Werknemersnummer] = 3", {}, {{"'Klaassen'"}}},
-    QueryCase{"SELECT Limit, g.Glob FROM Grens g WHERE Limit = 5", {}, {{"5", "'x'"}}},
     QueryCase{"SELECT Naam FROM Werknemer WHERE Naam = :Naam OR Naam = ':Naam'",
               {{":Naam", std::string("klaassen")}}, {{"'Klaassen'"}}},
     QueryCase{"SELECT ':Naam' & \":Naam\" AS Tekst FROM Werknemer WHERE Werknemersnummer = :Nr",

@@ -39,5 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Statements, TranslationText, ::testing::Values(
     TextCase{"SELECT [Werk gever].[Naam \"x\"] FROM [Werk gever]",
              "SELECT \"Werk gever\".\"Naam \"\"x\"\"\" FROM \"Werk gever\""}));
 
+// Statements of the connection itself are SQLite already.
+INSTANTIATE_TEST_SUITE_P(ConnectionStatements, TranslationText, ::testing::Values(
+    TextCase{"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA locking_mode=EXCLUSIVE"},
+    TextCase{"BEGIN EXCLUSIVE", "BEGIN EXCLUSIVE"},
+    TextCase{"COMMIT", "COMMIT"}));
+
 } // namespace
 } // namespace pxl::test
