@@ -1,0 +1,153 @@
+// A default headless conversion of the demo administration at two scales (the second twice the first),
+// against the floor: SQLite copying every row of the same 2023 database into an empty copy of its schema
+// (INSERT INTO ... SELECT per table, one transaction). Prints time, ratio to the floor, rows written per
+// second and the converter's peak memory. Usage: bench_conversion [employers] [employees-per-employer]
+#include "schema/DemoAdministration.h"
+#include "schema/Schema.h"
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Measurement {
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+long long countRows(sqlite3* db, const std::string& table)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, ("SELECT count(*) FROM \"" + table + "\"").c_str(), -1, &statement, nullptr);
+    sqlite3_step(statement);
+    const long long rows = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+std::vector<std::string> tablesOf(sqlite3* db)
+{
+    std::vector<std::string> tables;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'", -1,
+                       &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return tables;
+}
+
+long long totalRows(const fs::path& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    long long rows = 0;
+    for (const auto& table : tablesOf(db))
+        rows += countRows(db, table);
+    sqlite3_close(db);
+    return rows;
+}
+
+Measurement floorCopy(const fs::path& source, const fs::path& target)
+{
+    fs::remove(target);
+    pxl::schema::createDatabase(target, pxl::schema::Edition::Pxl2023);
+    sqlite3* db = nullptr;
+    sqlite3_open(target.c_str(), &db);
+    const auto start = Clock::now();
+    sqlite3_exec(db, ("ATTACH '" + source.string() + "' AS src").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const auto& table : tablesOf(db)) {
+        sqlite3_exec(db, ("DELETE FROM main.\"" + table + "\"").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db, ("INSERT INTO main.\"" + table + "\" SELECT * FROM src.\"" + table + "\"").c_str(),
+                     nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    sqlite3_close(db);
+    return {seconds, 0};
+}
+
+Measurement convert(const fs::path& dir)
+{
+    const std::string oldDir = (dir / "2023").string();
+    const std::string newDir = (dir / "2024").string();
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execl(PXLCONV_BINARY, "pxlconv", "convert", "--old", oldDir.c_str(), "--new", newDir.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "conversion failed with status %d\n", status);
+        std::exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
+struct Result {
+    int employees = 0;
+    Measurement conversion;
+    Measurement floor;
+    long long rowsWritten = 0;
+};
+
+Result measure(const fs::path& root, int employers, int perEmployer)
+{
+    const fs::path dir = root / ("scale-" + std::to_string(employers));
+    fs::remove_all(dir);
+    pxl::schema::writeDemoAdministration(dir, {employers, perEmployer, 1});
+    const fs::path newDatabase = dir / "2024" / "PXLX2024.mdb";
+    const long long before = totalRows(newDatabase);
+    Result result;
+    result.employees = employers * perEmployer;
+    result.floor = floorCopy(dir / "2023" / "pxlx2023.mdb", root / "floor.mdb");
+    result.conversion = convert(dir);
+    result.rowsWritten = totalRows(newDatabase) - before;
+    fs::remove_all(dir);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int employers = argc > 1 ? std::atoi(argv[1]) : 250;
+    const int perEmployer = argc > 2 ? std::atoi(argv[2]) : 50;
+    const fs::path root = fs::temp_directory_path() / "pxl-bench-conversion";
+    fs::create_directories(root);
+    const Result small = measure(root, employers, perEmployer);
+    const Result large = measure(root, employers * 2, perEmployer);
+    std::printf("%-10s %10s %12s %10s %8s %14s %12s\n", "employees", "convert s", "floor s", "ratio", "rows",
+                "rows/s", "peak MiB");
+    for (const Result& r : {small, large})
+        std::printf("%-10d %10.3f %12.3f %10.2f %8lld %14.0f %12.1f\n", r.employees, r.conversion.seconds,
+                    r.floor.seconds, r.conversion.seconds / r.floor.seconds, r.rowsWritten,
+                    r.rowsWritten / r.conversion.seconds, r.conversion.peakKilobytes / 1024.0);
+    std::printf("growth for twice the data: time x%.2f, peak memory x%.2f\n",
+                large.conversion.seconds / small.conversion.seconds,
+                static_cast<double>(large.conversion.peakKilobytes) / small.conversion.peakKilobytes);
+    fs::remove_all(root);
+    return 0;
+}
