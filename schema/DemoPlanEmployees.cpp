@@ -25,6 +25,7 @@ enum Profile {
 constexpr Date LeaveDates2023[] = {{2023, 3, 31}, {2023, 6, 30}, {2023, 9, 30}, {2023, 12, 31}};
 constexpr Date LeaveDates2024[] = {{2024, 1, 1}, {2024, 1, 31}, {2024, 2, 29}, {2024, 6, 30}};
 constexpr int HoursPerWeek[] = {40, 40, 38, 36, 32, 28, 24, 20, 16};
+constexpr int EndedPensionScheme = 6; // a scheme of 2023 that this year's edition no longer has
 
 std::string lowerAlnum(std::string_view text)
 {
@@ -172,7 +173,9 @@ Employee planEmployee(std::uint32_t seed, const Employer& employer, std::size_t 
         employee.codezvw.emplace(1, random.chance(95) ? 'K' : 'N');
 
     if (profile != Cash) {
-        if (employer.paPensioenfondsId > 0)
+        if (nummer % 10 == 9)
+            employee.paPensioenfondsId = EndedPensionScheme; // kept from an earlier employment
+        else if (employer.paPensioenfondsId > 0)
             employee.paPensioenfondsId = random.chance(85) ? employer.paPensioenfondsId : -1;
         else
             employee.paPensioenfondsId = random.chance(50) ? -1 : 0;

@@ -87,8 +87,12 @@ void planFunds(std::uint32_t seed, Random& random, int index, const Surname& sur
 {
     const auto zeroSet = zeroSetFunds2023();
     std::vector<const ZeroSetFund*> chosen;
+    // The first two employers have fixed funds, so that every demo has funds that this year's zero set
+    // knows and one it lacks, and a fund whose description changed.
     if (index == 0) {
         chosen = {&zeroSet[0], &zeroSet[2]};
+    } else if (index == 1) {
+        chosen = {&zeroSet[2], &zeroSet[4]};
     } else {
         for (const ZeroSetFund& fund : zeroSet)
             if (chosen.size() < 3 && random.chance(30))
