@@ -1,4 +1,5 @@
 #include "EngineRun.h"
+#include "support/SqliteFile.h"
 
 #include <filesystem>
 #include <functional>
@@ -74,6 +75,20 @@ TEST_F(EngineRun, OverwriteIsRefusedWhenThe2024DatabaseHoldsAnExport)
                                    "contact op met de helpdesk."));
     EXPECT_EQ(fatalMessage(), "Overschrijven niet toegestaan.");
     EXPECT_TRUE(ui.offers.empty()) << "the run went on to the employer selection";
+    expectNewDatabaseUntouched();
+}
+
+TEST_F(EngineRun, ADatabaseOfAnotherApplicationIsNotTakenForLastYears)
+{
+    folders.werkgever2023(1, "Aannemer Aarts");
+    fs::remove(folders.oldDatabase());
+    createSqliteFile(folders.oldDatabase(), "CREATE TABLE Notities (Tekst TEXT); INSERT INTO Notities VALUES ('x');");
+
+    EXPECT_EQ(start(), RunOutcome::Failed);
+
+    const std::string message = fatalMessage();
+    EXPECT_EQ(message.rfind("TfrmMain.OpenDatabases: TfrmMain.CheckRivMot200Database: no such table: Versie", 0), 0u)
+        << message;
     expectNewDatabaseUntouched();
 }
 
