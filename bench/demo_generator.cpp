@@ -53,7 +53,8 @@ int main(int argc, char** argv)
         std::printf("demo generator: %d employers x %d employees, seed %u\n", options.employers,
                     options.employeesPerEmployer, options.seed);
         for (const auto& [database, total] : perDatabase) {
-            const auto size = std::filesystem::file_size(folder / (database == "pxlx2023.mdb" ? "2023" : "2024") / database);
+            const char* year = database == "pxlx2023.mdb" ? "2023" : "2024";
+            const auto size = std::filesystem::file_size(folder / year / database);
             std::printf("  %-14s %10lld rows %8.1f MB\n", database.c_str(), total, size / 1e6);
         }
         std::printf("  total          %10lld rows in %.2f s, %.0f rows/s\n", rows, elapsed.count(),

@@ -65,7 +65,8 @@ void countRows(const std::filesystem::path& file, std::vector<DemoTableRows>& co
     for (const std::string& table : names) {
         sqlite3_stmt* count = nullptr;
         const std::string sql = "SELECT COUNT(*) FROM \"" + table + "\"";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &count, nullptr) != SQLITE_OK || sqlite3_step(count) != SQLITE_ROW) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &count, nullptr) != SQLITE_OK ||
+            sqlite3_step(count) != SQLITE_ROW) {
             sqlite3_finalize(count);
             fail("cannot count the rows of " + table);
         }

@@ -8,7 +8,8 @@ namespace pxl::schema::demo {
 
 Database::Database(const std::filesystem::path& file) : m_name(file.filename().string())
 {
-    if (sqlite3_open_v2(file.string().c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX; // one thread uses the connection
+    if (sqlite3_open_v2(file.string().c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -16,7 +17,7 @@ Database::Database(const std::filesystem::path& file) : m_name(file.filename().s
     }
     execute("PRAGMA synchronous=OFF");
     execute("PRAGMA journal_mode=MEMORY");
-    execute("PRAGMA cache_size=-65536");
+    execute("PRAGMA cache_size=-16384");
     execute("BEGIN");
     m_open = true;
 }

@@ -253,7 +253,8 @@ void writeWerkkosten(Database& db, const Plan& plan)
         Random random(plan.seed, EmployerDataStream, static_cast<std::uint32_t>(employer.nummer));
         const int count = random.between(2, 6);
         for (int i = 0; i < count; ++i) {
-            const WorkCost& cost = WorkCostPool[static_cast<std::size_t>(employer.nummer + i) % std::size(WorkCostPool)];
+            const auto pick = static_cast<std::size_t>(employer.nummer + i) % std::size(WorkCostPool);
+            const WorkCost& cost = WorkCostPool[pick];
             const bool perEmployee = cost.maand == 3 && employer.aantalWerknemers > 0;
             row.integer(employer.nummer);
             if (perEmployee)

@@ -120,8 +120,10 @@ void planWork(Random& random, const Employer& employer, Employee& employee)
     employee.afdeling = random.chance(10) ? 0
                                           : employer.afdelingen[static_cast<std::size_t>(
                                                 random.between(0, static_cast<int>(departments) - 1))];
-    employee.functie = random.chance(80) ? std::string(employer.trade->function)
-                                         : std::string(random.chance(50) ? "Leidinggevende" : "Administratief medewerker");
+    if (random.chance(80))
+        employee.functie = employer.trade->function;
+    else
+        employee.functie = random.chance(50) ? "Leidinggevende" : "Administratief medewerker";
     employee.kostenplaats = "KP" + std::to_string(employee.afdeling == 0 ? 1 : employee.afdeling);
     employee.reiskosten = random.chance(50);
     employee.adv = random.chance(30);
@@ -149,7 +151,9 @@ Employee planEmployee(std::uint32_t seed, const Employer& employer, std::size_t 
     employee.nummer = nummer;
     employee.positie = position;
     planPerson(random, employee);
-    employee.sofinummer = profile == EightDigitSofi ? elevenTestNumber(random, true).substr(1) : elevenTestNumber(random);
+    // An eight-digit sofinummer is a nine-digit one whose leading zero was dropped.
+    employee.sofinummer =
+        profile == EightDigitSofi ? elevenTestNumber(random, true).substr(1) : elevenTestNumber(random);
     if (profile != JoinedIn2023)
         employee.nationaliteit = random.chance(90) ? 1 : 2;
     if (profile == Cash)
@@ -165,6 +169,8 @@ Employee planEmployee(std::uint32_t seed, const Employer& employer, std::size_t 
         employee.caocode = std::nullopt;
     else if (profile == Cash)
         employee.caocode = "";
+    else if (nummer % 12 == 7)
+        employee.caocode = "CAO Metaal"; // free text, allowed in 2023
     else
         employee.caocode = employer.caocode;
     if (profile == TwoAccounts)

@@ -74,8 +74,15 @@ void planOwnComponents(Random& random, int index, Employer& employer, std::map<i
     const int first = random.between(0, static_cast<int>(std::size(OwnComponentPool)) - 1);
     for (int i = 0; i < count; ++i) {
         const auto& pattern = OwnComponentPool[static_cast<std::size_t>(first + i * 3) % std::size(OwnComponentPool)];
-        OwnComponent component{pattern.kolom,    nextNumber[pattern.kolom]++, pattern.omschrijving, pattern.afkorting,
-                               pattern.regeltype, pattern.eenheid,             pattern.percentage,   pattern.bedragCents};
+        OwnComponent component;
+        component.kolom = pattern.kolom;
+        component.nummer = nextNumber[pattern.kolom]++;
+        component.omschrijving = pattern.omschrijving;
+        component.afkorting = pattern.afkorting;
+        component.regeltype = pattern.regeltype;
+        component.eenheid = pattern.eenheid;
+        component.percentage = pattern.percentage;
+        component.bedragCents = pattern.bedragCents;
         employer.eigenComponenten.push_back(component);
         if (pattern.kolom == 3 && random.chance(40))
             ++nextNumber[3]; // a number left free by a component removed earlier
@@ -152,7 +159,8 @@ Employer planEmployer(std::uint32_t seed, int index, const std::vector<Employer>
     employer.trade = &trade;
     const std::string_view legalForm = random.pick(legalForms());
     employer.naam = companyName(trade, surname, legalForm);
-    employer.vorigeNaam = index % 3 == 0 && legalForm != "V.O.F." ? companyName(trade, surname, "V.O.F.") : employer.naam;
+    const bool wasPartnership = index % 3 == 0 && legalForm != "V.O.F.";
+    employer.vorigeNaam = wasPartnership ? companyName(trade, surname, "V.O.F.") : employer.naam;
     // Every fourth employer is a second payroll unit of the one before: the same tax number, another suffix.
     if (index % 4 == 1)
         employer.lbNummer = earlier.back().lbNummer.substr(0, 9) + "L02";
@@ -178,15 +186,16 @@ Employer planEmployer(std::uint32_t seed, int index, const std::vector<Employer>
     employer.bank = &random.pick(banks());
     employer.iban = iban(random, *employer.bank);
 
-    employer.caocode = index % 7 == 6 ? "n.v.t." : std::string(random.pick(std::span<const std::string_view>(CaoCodes)));
-    employer.eigenRisicoWGA = random.chance(20);
-    employer.eigenRisicoZWFlex = random.chance(10);
-    employer.cordares = random.chance(25);
-    employer.aoAangever = random.chance(30);
+    const std::string_view caocode = random.pick(std::span<const std::string_view>(CaoCodes));
+    employer.caocode = index % 7 == 6 ? "n.v.t." : std::string(caocode);
+    employer.eigenRisicoWGA = index % 5 == 1 || random.chance(15);
+    employer.eigenRisicoZWFlex = index % 7 == 2 || random.chance(5);
+    employer.cordares = index % 4 == 0 || random.chance(20);
+    employer.aoAangever = index % 4 == 3 || random.chance(25);
     employer.kleineWerkgever = random.chance(40);
     employer.wkrBerekenenIn = index % 3 == 1 ? 2 : 1;
     employer.afwijkendeLoonsomCents = index % 5 == 2 ? 25000000 : 0;
-    employer.vakantieRegeling = index % 6 != 5;
+    employer.vakantieRegeling = index % 6 != 4;
     employer.vakantieInUren = index % 4 == 2;
     employer.vervallenAutomatisch = random.chance(50);
     employer.dgnBovenWettelijk = random.between(4, 8);

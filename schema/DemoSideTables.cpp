@@ -132,7 +132,8 @@ void writeKenmerken(Database& db, const Plan& plan)
     add(KenmerkControleDatum, 0, 0, {2023, 1, 1}, OpenEnd, "2023-12-15");
     add(KenmerkLoonstrookTekst, 0, 0, {2023, 12, 1}, OpenEnd, "Prettige feestdagen en een gezond 2024");
     for (const Employer& employer : plan.employers) {
-        add(KenmerkVestiging, employer.nummer, 0, {2021, 1, 1}, {2022, 12, 31}, "Vestiging " + employer.adres.woonplaats);
+        add(KenmerkVestiging, employer.nummer, 0, {2021, 1, 1}, {2022, 12, 31},
+            "Vestiging " + employer.adres.woonplaats);
         add(KenmerkVestiging, employer.nummer, 0, {2023, 1, 1}, OpenEnd, "Hoofdvestiging " + employer.adres.woonplaats);
         if (employer.nummer % 2 == 0)
             add(KenmerkBranche, employer.nummer, 0, {2023, 1, 1}, OpenEnd, employer.trade->name);
@@ -148,7 +149,8 @@ void writeKenmerken(Database& db, const Plan& plan)
             add(KenmerkKledingmaat, werkgever, employee.nummer, {2023, 1, 1}, OpenEnd,
                 Sizes[static_cast<std::size_t>(employee.nummer) % std::size(Sizes)]);
         if (employee.leftIn2023())
-            add(KenmerkRedenEinde, werkgever, employee.nummer, *employee.uitDienst, OpenEnd, "Einde tijdelijk contract");
+            add(KenmerkRedenEinde, werkgever, employee.nummer, *employee.uitDienst, OpenEnd,
+                "Einde tijdelijk contract");
     }
 }
 
@@ -225,8 +227,8 @@ void writeAutonumberCounters(Database& db)
     };
     for (const auto& [table, column] : Counters) {
         const std::string highest = "(SELECT MAX(" + std::string(column) + ") FROM " + std::string(table) + ")";
-        db.execute("WITH RECURSIVE n(i) AS (SELECT 1 WHERE " + highest + " >= 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                   highest + ") INSERT INTO Autonummer_" + std::string(table) +
+        db.execute("WITH RECURSIVE n(i) AS (SELECT 1 WHERE " + highest + " >= 1 UNION ALL SELECT i + 1 FROM n " +
+                   "WHERE i < " + highest + ") INSERT INTO Autonummer_" + std::string(table) +
                    " (Nummer, GebruikerSessieId) SELECT i, 1000 + i % 7 FROM n");
     }
 }

@@ -182,8 +182,8 @@ void writeRekeningenWG(Database& db, const Plan& plan)
         for (const int afdeling : employer.afdelingen)
             add(employer, afdeling, 3, 1, 4000 + afdeling, "Salarissen afdeling " + std::to_string(afdeling));
         for (const OwnComponent& component : employer.eigenComponenten)
-            add(employer, std::nullopt, component.kolom, component.nummer, ledgerAccount(component.kolom, component.nummer),
-                component.omschrijving);
+            add(employer, std::nullopt, component.kolom, component.nummer,
+                ledgerAccount(component.kolom, component.nummer), component.omschrijving);
         for (const EmployerFund& fund : employer.fondsen)
             add(employer, std::nullopt, fund.wgKolom, fund.wgNummer, 4160, fund.omschrijving);
     }
@@ -210,7 +210,7 @@ void writeRekeningenWN(Database& db, const Plan& plan)
             .text("Salaris gedetacheerd")
             .insert();
         if (employee.eigenComponent >= 0) {
-            const OwnComponent& component = employer.eigenComponenten[static_cast<std::size_t>(employee.eigenComponent)];
+            const auto& component = employer.eigenComponenten[static_cast<std::size_t>(employee.eigenComponent)];
             row.integer(employer.nummer)
                 .integer(employee.nummer)
                 .integer(component.kolom)

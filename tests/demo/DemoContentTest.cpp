@@ -37,6 +37,7 @@ const Case Present2023[] = {
     {"no caocode", "SELECT COUNT(*) " CURRENT_EMPLOYEE "AND caocode IS NULL"},
     {"an empty caocode", "SELECT COUNT(*) " CURRENT_EMPLOYEE "AND caocode = ''"},
     {"a numeric caocode", "SELECT COUNT(*) " CURRENT_EMPLOYEE "AND caocode <> '' AND caocode NOT GLOB '*[^0-9]*'"},
+    {"a caocode that is not a number", "SELECT COUNT(*) " CURRENT_EMPLOYEE "AND caocode GLOB '*[^0-9]*'"},
     {"no isolandcode", "SELECT COUNT(*) " CURRENT_EMPLOYEE "AND isolandcode IS NULL"},
     {"no codezvw", "SELECT COUNT(*) " CURRENT_EMPLOYEE "AND codezvw IS NULL"},
     {"codezvw M", "SELECT COUNT(*) " CURRENT_EMPLOYEE "AND codezvw = 'M'"},
@@ -112,6 +113,9 @@ const Case Present2023[] = {
     {"a withdrawal that found no holiday balance", "SELECT COUNT(*) FROM OpgebouwdeVakantieDagen "
                                                    "WHERE VakantieDagen < 0 AND DatumVerval = '9999-12-31'"},
     {"an employer booking holidays in hours", "SELECT COUNT(*) FROM Werkgever WHERE VakantieDgnEenheid = 'U'"},
+    {"an employer without the holiday-days scheme",
+     "SELECT COUNT(*) FROM Werkgever WHERE RegelingVakantieDgnToepassen = 0"},
+    {"an employer carrying its own WGA risk", "SELECT COUNT(*) FROM Werkgever WHERE EigenRisicodragerWGA = -1"},
     {"a current general characteristic value", "SELECT COUNT(*) FROM kenmerk_waarden WHERE Eigenaar_id1 = 0 "
                                                 "AND Eigenaar_id2 = 0 AND Boekdatum = '9999-12-31'"},
     {"two current general values of one characteristic",
@@ -306,8 +310,8 @@ TEST(DemoContent, TheLookupsOfThisYearMeetLastYearsData)
     EXPECT_GT(ended, 0);
 
     // Funds that the zero set of this year already has, and one it lacks.
-    const auto funds2023 = column(demo.old, "SELECT DISTINCT Omschrijving FROM SociaalFondsWG WHERE Werkgeversnummer > 0 "
-                                           "AND Ingangsdatum = '9999-12-31'");
+    const auto funds2023 = column(demo.old, "SELECT DISTINCT Omschrijving FROM SociaalFondsWG "
+                                            "WHERE Werkgeversnummer > 0 AND Ingangsdatum = '9999-12-31'");
     const auto funds2024 = column(demo.current, "SELECT Omschrijving FROM SociaalFondsWG");
     int matched = 0;
     int unmatched = 0;
