@@ -4,6 +4,34 @@
 
 namespace pxl::db {
 
+Field RowSource::field(std::string_view name)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DbError("Field '" + std::string(name) + "' not found" + fieldSource());
+    return Field(*this, index);
+}
+
+Field RowSource::field(int index)
+{
+    if (index < 0 || index >= fieldCount())
+        throw DbError("Field index " + std::to_string(index) + " out of range" + fieldSource());
+    return Field(*this, index);
+}
+
+std::optional<Field> RowSource::findField(std::string_view name)
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        return std::nullopt;
+    return Field(*this, index);
+}
+
+std::string RowSource::fieldName(int index) const
+{
+    return fieldInfo(index).name;
+}
+
 bool Field::isNull() const
 {
     return db::isNull(value());

@@ -5,20 +5,34 @@
 #include "db/Value.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace pxl::db {
 
+class Field;
+
 // The current row of a query or table, as the fields see it.
 class RowSource {
 public:
     virtual ~RowSource() = default;
+
+    // A field by name (without regard to case; a missing name raises DbError naming it) or by position.
+    Field field(std::string_view name);
+    Field field(int index);
+    std::optional<Field> findField(std::string_view name);
+    std::string fieldName(int index) const;
+
     virtual int fieldCount() const = 0;
     virtual const ColumnInfo& fieldInfo(int index) const = 0;
     virtual int fieldIndex(std::string_view name) const = 0; // -1 when absent
     virtual Value fieldValue(int index) const = 0;
     virtual void setFieldValue(int index, Value value) = 0; // value already in storage form
+
+protected:
+    // Where the fields come from, for messages: empty, or for example " in table \"Werkgever\"".
+    virtual std::string fieldSource() const { return {}; }
 };
 
 // One column of the current row. A light handle: copy it freely while its row source lives.

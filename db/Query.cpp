@@ -130,34 +130,6 @@ int Query::recordCount()
     return static_cast<int>(std::get<std::int64_t>(counter.column(0)));
 }
 
-Field Query::field(std::string_view name)
-{
-    const int index = fieldIndex(name);
-    if (index < 0)
-        throw DbError("Field '" + std::string(name) + "' not found");
-    return Field(*this, index);
-}
-
-Field Query::field(int index)
-{
-    if (index < 0 || index >= fieldCount())
-        throw DbError("Field index " + std::to_string(index) + " out of range");
-    return Field(*this, index);
-}
-
-std::optional<Field> Query::findField(std::string_view name)
-{
-    const int index = fieldIndex(name);
-    if (index < 0)
-        return std::nullopt;
-    return Field(*this, index);
-}
-
-std::string Query::fieldName(int index) const
-{
-    return fieldInfo(index).name;
-}
-
 int Query::fieldCount() const
 {
     return static_cast<int>(m_columns.size());

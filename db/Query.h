@@ -53,10 +53,9 @@ public:
     // Rows in the whole result; the cursor stays where it is.
     int recordCount();
 
-    Field field(std::string_view name);
-    Field field(int index);
-    std::optional<Field> findField(std::string_view name);
-    std::string fieldName(int index) const;
+    using RowSource::field;
+    using RowSource::fieldName;
+    using RowSource::findField;
 
     int fieldCount() const override;
     const ColumnInfo& fieldInfo(int index) const override;

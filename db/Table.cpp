@@ -250,34 +250,6 @@ void Table::deleteRow()
     loadCurrentRow();
 }
 
-Field Table::field(std::string_view name)
-{
-    const int index = fieldIndex(name);
-    if (index < 0)
-        throw DbError("Field '" + std::string(name) + "' not found in table \"" + m_name + "\"");
-    return Field(*this, index);
-}
-
-Field Table::field(int index)
-{
-    if (index < 0 || index >= fieldCount())
-        throw DbError("Field index " + std::to_string(index) + " out of range in table \"" + m_name + "\"");
-    return Field(*this, index);
-}
-
-std::optional<Field> Table::findField(std::string_view name)
-{
-    const int index = fieldIndex(name);
-    if (index < 0)
-        return std::nullopt;
-    return Field(*this, index);
-}
-
-std::string Table::fieldName(int index) const
-{
-    return fieldInfo(index).name;
-}
-
 int Table::fieldCount() const
 {
     return static_cast<int>(info().columns.size());

@@ -40,10 +40,9 @@ public:
     // Deletes the current row and moves to the next one.
     void deleteRow();
 
-    Field field(std::string_view name);
-    Field field(int index);
-    std::optional<Field> findField(std::string_view name);
-    std::string fieldName(int index) const;
+    using RowSource::field;
+    using RowSource::fieldName;
+    using RowSource::findField;
 
     int fieldCount() const override;
     const ColumnInfo& fieldInfo(int index) const override;
@@ -55,6 +54,7 @@ private:
     enum class State { Browse, Append, Edit };
 
     void connectionClosing() override;
+    std::string fieldSource() const override { return " in table \"" + m_name + "\""; }
     const TableInfo& info() const;
     void ensureCursor();
     void leaveEditing(); // posts pending changes, as moving away from an edited row does
