@@ -31,7 +31,7 @@ void writeHolidayLedger(Database& db, const Plan& plan)
         const Employer& employer = plan.employerOf(employee);
         if (!employee.hadPayroll() || !employer.vakantieRegeling || employee.inDienst.year >= 2023)
             continue;
-        Random random(plan.seed, EmployeeDataStream, 0x10000u + static_cast<std::uint32_t>(employee.nummer));
+        Random random(plan.seed, HolidayStream, static_cast<std::uint32_t>(employee.nummer));
         const std::int64_t deeltijd = employee.deeltijd.value_or(100);
         const Units urenPerDag = employee.urenPerWeek / 5;
         const auto add = [&](Date opbouw, Date verval, bool wettelijk, Units dagen, std::string_view opmerking) {

@@ -132,7 +132,7 @@ void planFunds(std::uint32_t seed, Random& random, int index, const Surname& sur
         own.wnKolom = 4;
         employer.fondsen.push_back(own);
     }
-    Random numbers(seed, SideStream, static_cast<std::uint32_t>(index));
+    Random numbers(seed, FundStream, static_cast<std::uint32_t>(index));
     for (EmployerFund& fund : employer.fondsen) {
         fund.wgKolom = 0;
         fund.wgNummer = nextNumber[0]++;

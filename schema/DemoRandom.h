@@ -13,7 +13,7 @@ namespace pxl::schema::demo {
 
 class Random {
 public:
-    // A stream for one subject (an employer, an employee, a table) of one kind.
+    // A stream for one subject (an employer, an employee, a table; below 2^24) of one kind.
     Random(std::uint32_t seed, std::uint32_t kind, std::uint32_t subject) : m_engine(mix(seed, kind, subject)) {}
 
     std::uint32_t next() { return static_cast<std::uint32_t>(m_engine()); }
@@ -53,10 +53,12 @@ enum StreamKind : std::uint32_t {
     EmployerStream = 1,
     EmployeeStream = 2,
     PayrollStream = 3,
-    SideStream = 4,
+    FundStream = 4,
     DeclarationStream = 5,
     EmployerDataStream = 6,
     EmployeeDataStream = 7,
+    HolidayStream = 8,
+    UserStream = 9,
 };
 
 } // namespace pxl::schema::demo

@@ -74,7 +74,7 @@ struct User {
 
 std::vector<User> usersOf(const Plan& plan)
 {
-    Random random(plan.seed, SideStream, 0x75736572u);
+    Random random(plan.seed, UserStream, 0);
     std::vector<User> users{{"beheerder", "Beheerder", true, {2015, 3, 2}, std::nullopt}};
     const int count = 3 + static_cast<int>(plan.employers.size()) / 50;
     for (int i = 0; i < count && i < 12; ++i) {
@@ -93,7 +93,7 @@ std::vector<User> usersOf(const Plan& plan)
 
 void writeUsers(Database& db, const Plan& plan)
 {
-    Random random(plan.seed, SideStream, 0x70617373u);
+    Random random(plan.seed, UserStream, 1);
     Insert user(db, "Gebruikers",
                 {"Id", "Naam", "Wachtwoord", "VolledigeNaam", "Email", "Beheerder", "DatumAanv", "DatumEind",
                  "LaatsteAanmelding"});
