@@ -1,0 +1,48 @@
+#include "CliRun.h"
+
+#include "support/DatabaseFileChecks.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace pxl::test {
+namespace {
+
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Ctrl-C sets the cancel flag: the run ends as a cancelled run and the 2024 database stays as it was.
+TEST_F(CliRun, InterruptCancelsTheRunAndLeavesThe2024DatabaseAlone)
+{
+    folders.bulk2023(150, 2500);
+    const std::string before = fileBytes(folders.newDatabase());
+    const auto errors = scratch / "interrupt.err";
+    ChildProcess run(convertArguments(), scratch / "interrupt.out", errors);
+
+    // Interrupt as soon as the run has started working.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fileText(errors).find("Databases openen") == std::string::npos && !run.finished() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    run.kill(SIGINT);
+    const int status = run.wait();
+
+    const std::string output = fileText(scratch / "interrupt.out");
+    ASSERT_EQ(status, 3) << output << fileText(errors);
+    EXPECT_NE(output.find("Conversie mislukt."), std::string::npos) << output;
+    EXPECT_NE(output.find("De conversie is voortijdig afgebroken door gebruiker."), std::string::npos);
+    EXPECT_EQ(fileBytes(folders.newDatabase()), before);
+    EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace pxl::test
