@@ -15,10 +15,15 @@ Database::Database(const std::filesystem::path& file) : m_name(file.filename().s
         m_db = nullptr;
         throw std::runtime_error(m_name + ": cannot open: " + message);
     }
-    execute("PRAGMA synchronous=OFF");
-    execute("PRAGMA journal_mode=MEMORY");
-    execute("PRAGMA cache_size=-16384");
-    execute("BEGIN");
+    try {
+        execute("PRAGMA synchronous=OFF");
+        execute("PRAGMA journal_mode=MEMORY");
+        execute("PRAGMA cache_size=-16384");
+        execute("BEGIN");
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
     m_open = true;
 }
 
