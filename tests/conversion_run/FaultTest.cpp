@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -93,15 +94,44 @@ TEST_F(FaultTest, A2024EmployerTableWithoutAColumnTheConversionWritesFailsTheEmp
     expectNewDatabaseUntouched();
 }
 
+// Makes a folder unwritable for the duration of a test. Root is not stopped by permission bits, so as
+// root the folder is made immutable instead (where the file system allows it).
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(fs::path folder) : m_folder(std::move(folder))
+    {
+        if (::geteuid() != 0) {
+            fs::permissions(m_folder, fs::perms(0555));
+            m_active = true;
+        } else {
+            m_immutable = std::system(("chattr +i '" + m_folder.string() + "' 2>/dev/null").c_str()) == 0;
+            m_active = m_immutable;
+        }
+    }
+    ~UnwritableFolder()
+    {
+        if (m_immutable)
+            std::system(("chattr -i '" + m_folder.string() + "' 2>/dev/null").c_str());
+        else if (m_active)
+            fs::permissions(m_folder, fs::perms(0755));
+    }
+    bool active() const { return m_active; }
+
+private:
+    fs::path m_folder;
+    bool m_active = false;
+    bool m_immutable = false;
+};
+
 TEST_F(FaultTest, AReadOnly2024FolderGetsTheWriteRightsMessage)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: permission bits do not stop root from writing into the folder";
-    fs::permissions(folders.newFolder(), fs::perms(0555));
-
-    const RunOutcome outcome = start();
-    fs::permissions(folders.newFolder(), fs::perms(0755));
-
+    RunOutcome outcome;
+    {
+        UnwritableFolder readOnly(folders.newFolder());
+        if (!readOnly.active())
+            GTEST_SKIP() << "this file system cannot make the folder unwritable for root";
+        outcome = start();
+    }
     expectFatal(outcome);
     EXPECT_EQ(fatalMessage(), "U heeft geen schrijfrechten in deze directory.");
     expectNewDatabaseUntouched();
