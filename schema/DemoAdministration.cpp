@@ -3,9 +3,8 @@
 #include "schema/DemoTables.h"
 #include "schema/Schema.h"
 
-#include <sqlite3.h>
-
 #include <functional>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <system_error>
 
@@ -54,8 +53,9 @@ void countRows(const std::filesystem::path& file, std::vector<DemoTableRows>& co
     if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         fail("cannot open");
     sqlite3_stmt* tables = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-                               "ESCAPE '\\' ORDER BY rowid",
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                           "ESCAPE '\\' ORDER BY rowid",
                            -1, &tables, nullptr) != SQLITE_OK)
         fail("cannot list the tables");
     std::vector<std::string> names;

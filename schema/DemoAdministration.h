@@ -11,9 +11,9 @@
 namespace pxl::schema {
 
 struct DemoOptions {
-    int employers = 5;             // 1 to 9999
-    int employeesPerEmployer = 8;  // at least 1; at most 99999 employees in all
-    std::uint32_t seed = 1;        // the same seed writes the same content
+    int employers = 5;            // 1 to 9999
+    int employeesPerEmployer = 8; // at least 1; at most 99999 employees in all
+    std::uint32_t seed = 1;       // the same seed writes the same content
 };
 
 // The number of rows of one table of one of the written databases.

@@ -1,7 +1,6 @@
 #include "schema/DemoDatabase.h"
 
 #include <sqlite3.h>
-
 #include <stdexcept>
 
 namespace pxl::schema::demo {

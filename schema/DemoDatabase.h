@@ -19,7 +19,7 @@ struct sqlite3_stmt;
 namespace pxl::schema::demo {
 
 class Database {
-public:
+  public:
     explicit Database(const std::filesystem::path& file);
     ~Database();
     Database(const Database&) = delete;
@@ -34,7 +34,7 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
-private:
+  private:
     std::string m_name;
     sqlite3* m_db = nullptr;
     bool m_open = false; // a transaction is open
@@ -43,7 +43,7 @@ private:
 // A prepared INSERT naming its columns. Values are bound in column order, then insert() writes the
 // row; every column must get a value (null included) for every row.
 class Insert {
-public:
+  public:
     Insert(Database& database, std::string_view table, std::initializer_list<std::string_view> columns);
     ~Insert();
     Insert(const Insert&) = delete;
@@ -66,7 +66,7 @@ public:
 
     void insert();
 
-private:
+  private:
     int nextIndex();
 
     Database& m_database;

@@ -37,12 +37,12 @@ std::int64_t monthTotalCents(const Plan& plan, const Employer& employer, int mon
 }
 
 class MonthlyDeclarations {
-public:
+  public:
     MonthlyDeclarations(Database& db, std::string_view table, std::string_view prefix)
         : m_row(db, table,
-                {"id", "Werkgeversnummer", "Aangeversnummer", "Jaar", "Aangiftetijdvak", "TijdvakBegin",
-                 "TijdvakEinde", "Volgnummer", "Correctie", "Status", "Berichtkenmerk", "Bestandsnaam", "Aangemaakt",
-                 "Verzonden", "TotaalTeBetalen"}),
+                {"id", "Werkgeversnummer", "Aangeversnummer", "Jaar", "Aangiftetijdvak", "TijdvakBegin", "TijdvakEinde",
+                 "Volgnummer", "Correctie", "Status", "Berichtkenmerk", "Bestandsnaam", "Aangemaakt", "Verzonden",
+                 "TotaalTeBetalen"}),
           m_prefix(prefix)
     {
     }
@@ -69,7 +69,7 @@ public:
             .insert();
     }
 
-private:
+  private:
     Insert m_row;
     std::string m_prefix;
     long long m_id = 0;
@@ -95,10 +95,25 @@ void writeDeclarationSettings(Database& db, const Plan& plan)
 {
     Random random(plan.seed, DeclarationStream, 0);
     Insert row(db, "MaandAangifteInstellingen",
-               {"Aangeversnummer", "Naam", "Contactpersoon", "Telefoonnummer", "Email", "postbus_gebruiker",
-                "postbus_wachtwoord", "ws_gebruiker", "ws_wachtwoord", "upa_ws_gebruiker", "upa_tkp_ws_gebruiker",
-                "upa_pgb_ws_gebruiker", "upa_agh_ws_gebruiker", "upa_azl_ws_gebruiker", "upa_cge_ws_gebruiker",
-                "upa_usag_ws_gebruiker", "upa_achmea_ws_gebruiker", "digipoort_certificaat", "pincodepwd",
+               {"Aangeversnummer",
+                "Naam",
+                "Contactpersoon",
+                "Telefoonnummer",
+                "Email",
+                "postbus_gebruiker",
+                "postbus_wachtwoord",
+                "ws_gebruiker",
+                "ws_wachtwoord",
+                "upa_ws_gebruiker",
+                "upa_tkp_ws_gebruiker",
+                "upa_pgb_ws_gebruiker",
+                "upa_agh_ws_gebruiker",
+                "upa_azl_ws_gebruiker",
+                "upa_cge_ws_gebruiker",
+                "upa_usag_ws_gebruiker",
+                "upa_achmea_ws_gebruiker",
+                "digipoort_certificaat",
+                "pincodepwd",
                 "berichtendir"});
     const Employer& declarant = plan.employers.front();
     std::string scrambled;
@@ -265,8 +280,8 @@ void writePensionData(Database& db, const Plan& plan)
 void writeYearlyStatements(Database& db, const Plan& plan)
 {
     Insert pension(db, "PensioenOpgWerkgever",
-                   {"PensioenOpgWerkgever_id", "Werkgeversnummer", "Jaar", "Pensioenfonds_id", "Bestandsnaam",
-                    "Status", "Aangemaakt", "Verzonden"});
+                   {"PensioenOpgWerkgever_id", "Werkgeversnummer", "Jaar", "Pensioenfonds_id", "Bestandsnaam", "Status",
+                    "Aangemaakt", "Verzonden"});
     Insert exported(db, "JOGBVWerkgevers", {"Werkgeversnummer", "Jaar", "Bestandsnaam", "Geexporteerd"});
     long long id = 0;
     for (const Employer& employer : plan.employers) {

@@ -10,12 +10,9 @@ void writeEdition2024(Database& db)
 {
     Insert param(db, "dbparams", {"param_cd", "param_value"});
     static constexpr std::pair<std::string_view, std::string_view> Params[] = {
-        {"convversie", "202401"},
-        {"pensioenfondsen", "2024-01-01"},
-        {"sectorpremie", "2024-01-01"},
-        {"herstelpercentages", "2024-01-01"},
-        {"gebruik_oude_kleuren", "N"},
-        {"loonstrook_lettertype", "Calibri"},
+        {"convversie", "202401"},       {"pensioenfondsen", "2024-01-01"},
+        {"sectorpremie", "2024-01-01"}, {"herstelpercentages", "2024-01-01"},
+        {"gebruik_oude_kleuren", "N"},  {"loonstrook_lettertype", "Calibri"},
         {"wml_controle", "Y"},
     };
     for (const auto& [key, value] : Params)

@@ -32,16 +32,63 @@ Date lastBooking(const Employee& employee)
 void writeWerknemersgegevens(Database& db, const Plan& plan)
 {
     Insert row(db, "Werknemersgegevens",
-               {"Werkgeversnummer", "Werknemersnummer", "Ingangsdatum", "Hersteldatum", "Deleted", "Naam",
-                "Voorletters", "Tussenvoegsels", "Roepnaam", "Geslacht", "Geboortedatum", "sofinummer", "nationaliteit",
-                "isolandcode", "Adres", "Huisnummer", "HuisnummerToevoeging", "Postcode", "Woonplaats", "Landcode",
-                "Telefoonnummer", "Mobielnummer", "Email", "DatumInDienst", "DatumUitDienst", "VUitDienstDatum",
-                "CodeRedenEindeArbov", "afdelingsnummer", "Functie", "Kostenplaats", "Werknemersoort", "Loontijdvak",
-                "SectorCd", "caocode", "codezvw", "CodeInvloedVpl", "Loonheffingskorting", "Tabelkleur", "UrenPerWeek",
-                "Uurloon", "Periodeloon", "soortvakantiebon", "PAPensioenfonds_id", "Nabetaling", "LBoekdatum",
-                "StartVakantieGeld", "JaarloonVorigJaar", "StartVakantiedagen", "StartFeestdagen", "StartKortVerzuim",
-                "AfwijkendeVakantiedagenOpties", "DgnWettelijk", "DgnBovenWettelijk", "UrenWettelijk",
-                "UrenBovenWettelijk", "VervalTermijnJarenWettelijk", "VervalTermijnJarenBovenWettelijk",
+               {"Werkgeversnummer",
+                "Werknemersnummer",
+                "Ingangsdatum",
+                "Hersteldatum",
+                "Deleted",
+                "Naam",
+                "Voorletters",
+                "Tussenvoegsels",
+                "Roepnaam",
+                "Geslacht",
+                "Geboortedatum",
+                "sofinummer",
+                "nationaliteit",
+                "isolandcode",
+                "Adres",
+                "Huisnummer",
+                "HuisnummerToevoeging",
+                "Postcode",
+                "Woonplaats",
+                "Landcode",
+                "Telefoonnummer",
+                "Mobielnummer",
+                "Email",
+                "DatumInDienst",
+                "DatumUitDienst",
+                "VUitDienstDatum",
+                "CodeRedenEindeArbov",
+                "afdelingsnummer",
+                "Functie",
+                "Kostenplaats",
+                "Werknemersoort",
+                "Loontijdvak",
+                "SectorCd",
+                "caocode",
+                "codezvw",
+                "CodeInvloedVpl",
+                "Loonheffingskorting",
+                "Tabelkleur",
+                "UrenPerWeek",
+                "Uurloon",
+                "Periodeloon",
+                "soortvakantiebon",
+                "PAPensioenfonds_id",
+                "Nabetaling",
+                "LBoekdatum",
+                "StartVakantieGeld",
+                "JaarloonVorigJaar",
+                "StartVakantiedagen",
+                "StartFeestdagen",
+                "StartKortVerzuim",
+                "AfwijkendeVakantiedagenOpties",
+                "DgnWettelijk",
+                "DgnBovenWettelijk",
+                "UrenWettelijk",
+                "UrenBovenWettelijk",
+                "VervalTermijnJarenWettelijk",
+                "VervalTermijnJarenBovenWettelijk",
                 "Opmerkingen"});
     for (const Employee& employee : plan.employees) {
         const Employer& employer = plan.employerOf(employee);
@@ -75,8 +122,7 @@ void writeWerknemersgegevens(Database& db, const Plan& plan)
                 .text(employee.adres.toevoeging)
                 .text(employee.adres.postcode)
                 .text(employee.adres.woonplaats)
-                .text(employee.isolandcode && *employee.isolandcode != "NL" ? *employee.isolandcode
-                                                                             : std::string("NL"))
+                .text(employee.isolandcode && *employee.isolandcode != "NL" ? *employee.isolandcode : std::string("NL"))
                 .text(employee.telefoon)
                 .text(employee.mobiel)
                 .text(employee.email)
@@ -131,8 +177,8 @@ void writeBeschikkinggegevens(Database& db, const Plan& plan)
         if (!employee.hadPayroll() || employee.nummer % 6 != 1)
             continue;
         const bool ruling = employee.nummer % 12 == 1; // 30% ruling, three versions
-        std::vector<Date> versions = ruling ? std::vector<Date>{{2021, 1, 1}, {2022, 1, 1}, OpenEnd}
-                                            : std::vector<Date>{{2023, 1, 1}, OpenEnd};
+        std::vector<Date> versions =
+            ruling ? std::vector<Date>{{2021, 1, 1}, {2022, 1, 1}, OpenEnd} : std::vector<Date>{{2023, 1, 1}, OpenEnd};
         for (const Date ingang : versions) {
             row.integer(plan.employerOf(employee).nummer)
                 .integer(employee.nummer)

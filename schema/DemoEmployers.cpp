@@ -16,8 +16,8 @@ struct WorkCost {
 };
 
 constexpr WorkCost WorkCostPool[] = {
-    {"Kerstpakketten", 12, false, false},          {"Personeelsfeest", 6, false, false},
-    {"Attentie jubileum", 3, false, false},        {"Fietsplan", 4, true, false},
+    {"Kerstpakketten", 12, false, false},           {"Personeelsfeest", 6, false, false},
+    {"Attentie jubileum", 3, false, false},         {"Fietsplan", 4, true, false},
     {"Consumpties op de werkplek", 9, false, true}, {"Bedrijfsfitness", 2, false, false},
     {"Cursus timemanagement", 10, true, false},
 };
@@ -34,25 +34,71 @@ std::int64_t yearWageCents(const Plan& plan, const Employer& employer)
 // Last year's free allowance of the work-related-costs scheme for a wage sum.
 std::int64_t freeAllowanceCents(std::int64_t wageSumCents)
 {
-    return wageSumCents > 40000000 ? 1200000 + percentOf(wageSumCents - 40000000, 118)
-                                   : percentOf(wageSumCents, 300);
+    return wageSumCents > 40000000 ? 1200000 + percentOf(wageSumCents - 40000000, 118) : percentOf(wageSumCents, 300);
 }
 
 void writeWerkgever(Database& db, const Plan& plan)
 {
     Insert row(db, "Werkgever",
-               {"Werkgeversnummer", "Ingangsdatum", "Naam", "Loonbelastingnummer", "KvKNummer", "Adres", "Huisnummer",
-                "HuisnummerToevoeging", "Postcode", "Woonplaats", "Landcode", "Postbus", "PostbusPostcode",
-                "PostbusWoonplaats", "Contactpersoon", "Telefoonnummer", "Email", "Website", "IBAN", "BIC", "Bank",
-                "TenaamstellingRekening", "SectorCd", "Loontijdvak", "Aangiftetijdvak", "CordaresAangever",
-                "AOAangever", "EersteOLPInPeriode", "EersteAOAangifteInPeriode", "PremieAwfLaag", "PremieAwfHoog",
-                "PremieAofLaag", "PremieAofHoog", "OpslagWetKinderopvang", "PremieZfwWG", "PremieZfwWN", "PremieWGA",
-                "PremieZWFlex", "EigenRisicodragerWGA", "EigenRisicodragerZWFlex", "PAPensioenfonds_id",
-                "BedragBestelAuto", "EindBestelAuto", "BedragGeschenk45", "EindGeschenk45", "BedragGeschenk75",
-                "EindGeschenk75", "WKRBerekenenIn", "AfwijkendeLoonsomVoorWKR", "RegelingVakantieDgnToepassen",
-                "VakantieDgnEenheid", "VervallenAutomatischAfboeken", "DgnWettelijk", "DgnBovenWettelijk",
-                "UrenWettelijk", "UrenBovenWettelijk", "VervalTermijnJarenWettelijk",
-                "VervalTermijnJarenBovenWettelijk", "Opmerkingen"});
+               {"Werkgeversnummer",
+                "Ingangsdatum",
+                "Naam",
+                "Loonbelastingnummer",
+                "KvKNummer",
+                "Adres",
+                "Huisnummer",
+                "HuisnummerToevoeging",
+                "Postcode",
+                "Woonplaats",
+                "Landcode",
+                "Postbus",
+                "PostbusPostcode",
+                "PostbusWoonplaats",
+                "Contactpersoon",
+                "Telefoonnummer",
+                "Email",
+                "Website",
+                "IBAN",
+                "BIC",
+                "Bank",
+                "TenaamstellingRekening",
+                "SectorCd",
+                "Loontijdvak",
+                "Aangiftetijdvak",
+                "CordaresAangever",
+                "AOAangever",
+                "EersteOLPInPeriode",
+                "EersteAOAangifteInPeriode",
+                "PremieAwfLaag",
+                "PremieAwfHoog",
+                "PremieAofLaag",
+                "PremieAofHoog",
+                "OpslagWetKinderopvang",
+                "PremieZfwWG",
+                "PremieZfwWN",
+                "PremieWGA",
+                "PremieZWFlex",
+                "EigenRisicodragerWGA",
+                "EigenRisicodragerZWFlex",
+                "PAPensioenfonds_id",
+                "BedragBestelAuto",
+                "EindBestelAuto",
+                "BedragGeschenk45",
+                "EindGeschenk45",
+                "BedragGeschenk75",
+                "EindGeschenk75",
+                "WKRBerekenenIn",
+                "AfwijkendeLoonsomVoorWKR",
+                "RegelingVakantieDgnToepassen",
+                "VakantieDgnEenheid",
+                "VervallenAutomatischAfboeken",
+                "DgnWettelijk",
+                "DgnBovenWettelijk",
+                "UrenWettelijk",
+                "UrenBovenWettelijk",
+                "VervalTermijnJarenWettelijk",
+                "VervalTermijnJarenBovenWettelijk",
+                "Opmerkingen"});
     for (const Employer& employer : plan.employers) {
         std::vector<Date> versions = employer.eerdereVersies;
         versions.push_back(OpenEnd);
@@ -155,16 +201,18 @@ void writeInstellingen(Database& db, const Plan& plan)
 
 void writeGrootboek(Database& db, const Plan& plan)
 {
-    Insert row(db, "Grootboek",
-               {"Werkgeversnummer", "Dagboek", "Kostenplaats", "brutoloongb", "brutoloond", "brutoloontr",
-                "loonheffinggb", "loonheffingd", "loonheffingtr", "vermvoorlbikgb", "vermvoorlbikd", "vermvoorlbiktr",
-                "premieswggb", "premieswgd", "premieswgtr", "zvwgb", "zvwd", "zvwtr", "pensioengb", "pensioend",
-                "pensioentr", "vakantiegeldgb", "vakantiegeldd", "vakantiegeldtr", "nettoloongb", "nettoloond",
-                "nettoloontr"});
+    Insert row(
+        db, "Grootboek",
+        {"Werkgeversnummer", "Dagboek",      "Kostenplaats",  "brutoloongb",    "brutoloond",    "brutoloontr",
+         "loonheffinggb",    "loonheffingd", "loonheffingtr", "vermvoorlbikgb", "vermvoorlbikd", "vermvoorlbiktr",
+         "premieswggb",      "premieswgd",   "premieswgtr",   "zvwgb",          "zvwd",          "zvwtr",
+         "pensioengb",       "pensioend",    "pensioentr",    "vakantiegeldgb", "vakantiegeldd", "vakantiegeldtr",
+         "nettoloongb",      "nettoloond",   "nettoloontr"});
     for (const Employer& employer : plan.employers) {
         const int base = employer.nummer % 2 ? 4000 : 4100;
-        row.integer(employer.nummer).text("MEM").text(employer.nummer % 3 == 0 ? std::optional<std::string>("KP10")
-                                                                                : std::nullopt);
+        row.integer(employer.nummer)
+            .text("MEM")
+            .text(employer.nummer % 3 == 0 ? std::optional<std::string>("KP10") : std::nullopt);
         row.real(base).yesNo(true).real(1600);
         row.real(1610).yesNo(false).real(1600);
         row.real(1615).yesNo(false).real(1600);

@@ -18,8 +18,8 @@ struct FirstName {
 };
 
 struct Trade {
-    std::string_view name; // the first word of a company name, "Bakkerij"
-    int sector;            // sector code of the sector premiums
+    std::string_view name;     // the first word of a company name, "Bakkerij"
+    int sector;                // sector code of the sector premiums
     std::string_view function; // what most of its employees do
 };
 

@@ -9,7 +9,7 @@ namespace pxl::schema::demo {
 
 namespace {
 
-constexpr int MaxEmployers = 9999;     // the employer selection shows four digits
+constexpr int MaxEmployers = 9999;        // the employer selection shows four digits
 constexpr long long MaxEmployees = 99999; // the employee selection shows five digits
 
 // Every fourth employer has a deleted employee: all its rows marked deleted, no payroll.
@@ -32,12 +32,12 @@ Plan makePlan(const DemoOptions& options)
                                     std::to_string(MaxEmployers) + ", not " + std::to_string(options.employers));
     if (options.employeesPerEmployer < 1)
         throw std::invalid_argument("Demo administration: the number of employees per employer must be at least 1, "
-                                    "not " + std::to_string(options.employeesPerEmployer));
+                                    "not " +
+                                    std::to_string(options.employeesPerEmployer));
     if (static_cast<long long>(options.employers) * options.employeesPerEmployer > MaxEmployees)
-        throw std::invalid_argument("Demo administration: at most " + std::to_string(MaxEmployees) +
-                                    " employees in all, not " +
-                                    std::to_string(static_cast<long long>(options.employers) *
-                                                   options.employeesPerEmployer));
+        throw std::invalid_argument(
+            "Demo administration: at most " + std::to_string(MaxEmployees) + " employees in all, not " +
+            std::to_string(static_cast<long long>(options.employers) * options.employeesPerEmployer));
 
     Plan plan;
     plan.seed = options.seed;
@@ -50,8 +50,7 @@ Plan makePlan(const DemoOptions& options)
         employer.aantalWerknemers = static_cast<std::size_t>(options.employeesPerEmployer);
         for (int position = 0; position < options.employeesPerEmployer; ++position) {
             const int nummer = static_cast<int>(plan.employees.size()) + 1;
-            Employee employee =
-                planEmployee(options.seed, employer, static_cast<std::size_t>(index), position, nummer);
+            Employee employee = planEmployee(options.seed, employer, static_cast<std::size_t>(index), position, nummer);
             if (isDeletedEmployee(index, position, options.employeesPerEmployer)) {
                 employee.verwijderd = true;
                 employee.nieuwsteVerwijderd = false;

@@ -146,7 +146,7 @@ struct Employee {
     std::optional<std::string> mobiel;
     std::optional<std::string> email;
     Date inDienst;
-    std::optional<Date> uitDienst; // EmptyDate for some: the payroll application's empty date
+    std::optional<Date> uitDienst;    // EmptyDate for some: the payroll application's empty date
     std::vector<Date> eerdereVersies; // Ingangsdatum of the older versions, ascending
     bool verwijderd = false;          // every row marked deleted, no payroll at all
     bool nieuwsteVerwijderd = false;  // only the newest row marked deleted
@@ -157,7 +157,7 @@ struct Employee {
     int werknemersoort = 1; // 1 monthly wage, 2 hourly wage
     bool flex = false;      // high unemployment premium
     Units urenPerWeek = 0;
-    std::int64_t uurloonCents = 0;       // current
+    std::int64_t uurloonCents = 0;         // current
     std::int64_t uurloonVoorJuliCents = 0; // before the raise of 1 July 2023 (the same without raise)
     bool verhogingJuli = false;
     std::optional<int> deeltijd; // part-time percentage; nothing counts as 100

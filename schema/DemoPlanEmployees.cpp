@@ -117,9 +117,10 @@ void planWork(Random& random, const Employer& employer, Employee& employee)
     employee.loonheffingskorting = random.chance(90);
     employee.tabelkleur = random.chance(5) ? 2 : 1;
     const std::size_t departments = employer.afdelingen.size() - 1; // the last department stays empty
-    employee.afdeling = random.chance(10) ? 0
-                                          : employer.afdelingen[static_cast<std::size_t>(
-                                                random.between(0, static_cast<int>(departments) - 1))];
+    employee.afdeling =
+        random.chance(10)
+            ? 0
+            : employer.afdelingen[static_cast<std::size_t>(random.between(0, static_cast<int>(departments) - 1))];
     if (random.chance(80))
         employee.functie = employer.trade->function;
     else
@@ -140,8 +141,7 @@ void planWork(Random& random, const Employer& employer, Employee& employee)
 
 } // namespace
 
-Employee planEmployee(std::uint32_t seed, const Employer& employer, std::size_t employerIndex, int position,
-                      int nummer)
+Employee planEmployee(std::uint32_t seed, const Employer& employer, std::size_t employerIndex, int position, int nummer)
 {
     Random random(seed, EmployeeStream, static_cast<std::uint32_t>(nummer));
     const int profile = static_cast<int>((static_cast<std::size_t>(position) + employerIndex * 3) % 8);

@@ -12,7 +12,7 @@
 namespace pxl::schema::demo {
 
 class Random {
-public:
+  public:
     // A stream for one subject (an employer, an employee, a table; below 2^24) of one kind.
     Random(std::uint32_t seed, std::uint32_t kind, std::uint32_t subject) : m_engine(mix(seed, kind, subject)) {}
 
@@ -27,13 +27,12 @@ public:
 
     bool chance(int percent) { return between(0, 99) < percent; }
 
-    template <typename T>
-    const T& pick(std::span<const T> items)
+    template <typename T> const T& pick(std::span<const T> items)
     {
         return items[static_cast<std::size_t>(between(0, static_cast<int>(items.size()) - 1))];
     }
 
-private:
+  private:
     static std::uint32_t mix(std::uint32_t seed, std::uint32_t kind, std::uint32_t subject)
     {
         // splitmix64 over the three numbers, so that neighbouring subjects get unrelated streams.

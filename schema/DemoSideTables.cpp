@@ -85,8 +85,11 @@ std::vector<User> usersOf(const Plan& plan)
             name += std::string(surname.prefix) + ' ';
         name += surname.name;
         const std::optional<Date> einde = i == 1 ? std::optional<Date>(Date{2023, 5, 31}) : std::nullopt;
-        users.push_back({loginOf(first, surname) + std::to_string(i + 1), name, false,
-                         {random.between(2016, 2022), random.between(1, 12), 1}, einde});
+        users.push_back({loginOf(first, surname) + std::to_string(i + 1),
+                         name,
+                         false,
+                         {random.between(2016, 2022), random.between(1, 12), 1},
+                         einde});
     }
     return users;
 }

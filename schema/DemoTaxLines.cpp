@@ -152,15 +152,39 @@ std::vector<Line> linesOf(const Employer& employer, const Employee& employee, Da
 }
 
 class TaxLineWriter {
-public:
+  public:
     explicit TaxLineWriter(Database& db)
         : m_row(db, "HeffingsRegels",
-                {"Werkgeversnummer", "Werknemersnummer", "Ingangsdatum", "Hersteldatum", "Heffingstype", "Kolomnummer",
-                 "Looncomponentnummer", "Fondsnummer", "Regeltype", "Omschrijving", "Aantal", "Tarief", "Bedrag",
-                 "Percentage", "Vast", "Deelname", "BPDType", "Franchise", "Jaargrens", "GrondslagKolom",
-                 "AfwijkendeGrondslag", "GrondslagActief", "BerekenViaVCR", "cumulatief", "PAProductKenmerk",
-                 "PAFormulePensioengevendLoon", "PAToetredingsLeeftijd", "PAMomentVanToetreding",
-                 "PAEindeOpbouwLeeftijd", "PARegelingVariant"})
+                {"Werkgeversnummer",
+                 "Werknemersnummer",
+                 "Ingangsdatum",
+                 "Hersteldatum",
+                 "Heffingstype",
+                 "Kolomnummer",
+                 "Looncomponentnummer",
+                 "Fondsnummer",
+                 "Regeltype",
+                 "Omschrijving",
+                 "Aantal",
+                 "Tarief",
+                 "Bedrag",
+                 "Percentage",
+                 "Vast",
+                 "Deelname",
+                 "BPDType",
+                 "Franchise",
+                 "Jaargrens",
+                 "GrondslagKolom",
+                 "AfwijkendeGrondslag",
+                 "GrondslagActief",
+                 "BerekenViaVCR",
+                 "cumulatief",
+                 "PAProductKenmerk",
+                 "PAFormulePensioengevendLoon",
+                 "PAToetredingsLeeftijd",
+                 "PAMomentVanToetreding",
+                 "PAEindeOpbouwLeeftijd",
+                 "PARegelingVariant"})
     {
     }
 
@@ -202,7 +226,7 @@ public:
         m_row.insert();
     }
 
-private:
+  private:
     void cents(std::optional<std::int64_t> value)
     {
         if (value)
@@ -266,11 +290,34 @@ constexpr Units WorkingDaysPerMonth = 217500;
 void writeHeffingsGegevens(Database& db, const Plan& plan)
 {
     Insert row(db, "HeffingsGegevens",
-               {"Werkgeversnummer", "Werknemersnummer", "Ingangsdatum", "Hersteldatum", "Heffingstype", "Jaar",
-                "Periode", "Loontijdvak", "TijdvakBegin", "TijdvakEinde", "Tabelkleur", "Loonheffingskorting",
-                "Deeltijdpercentage", "Uren", "Dagen", "svdagen", "Uurloon", "Periodeloon", "BrutoLoon", "LoonLB",
-                "LoonSV", "LoonZvw", "Loonheffing", "OpbouwVakantieDagen", "OpbouwVakantieUren",
-                "OpnameVakantieDagen", "OpnameVakantieUren", "Opmerking"});
+               {"Werkgeversnummer",
+                "Werknemersnummer",
+                "Ingangsdatum",
+                "Hersteldatum",
+                "Heffingstype",
+                "Jaar",
+                "Periode",
+                "Loontijdvak",
+                "TijdvakBegin",
+                "TijdvakEinde",
+                "Tabelkleur",
+                "Loonheffingskorting",
+                "Deeltijdpercentage",
+                "Uren",
+                "Dagen",
+                "svdagen",
+                "Uurloon",
+                "Periodeloon",
+                "BrutoLoon",
+                "LoonLB",
+                "LoonSV",
+                "LoonZvw",
+                "Loonheffing",
+                "OpbouwVakantieDagen",
+                "OpbouwVakantieUren",
+                "OpnameVakantieDagen",
+                "OpnameVakantieUren",
+                "Opmerking"});
     for (const Employee& employee : plan.employees) {
         if (!employee.hadPayroll())
             continue;
@@ -303,8 +350,7 @@ void writeHeffingsGegevens(Database& db, const Plan& plan)
             lastMonth = m;
             const std::int64_t uurloon = m < 7 ? employee.uurloonVoorJuliCents : employee.uurloonCents;
             const std::int64_t wage = month.brutoCents + month.vakantiegeldCents;
-            const std::int64_t taxOnAllowance =
-                wage > 0 ? month.loonheffingCents * month.vakantiegeldCents / wage : 0;
+            const std::int64_t taxOnAllowance = wage > 0 ? month.loonheffingCents * month.vakantiegeldCents / wage : 0;
             const Date start = firstOfMonth(2023, m);
             period(start, start, 0, m)
                 .units(month.uren)

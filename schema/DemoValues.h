@@ -29,16 +29,28 @@ std::string isoText(Date date);
 std::string isoText(Date date, int hour, int minute, int second);
 
 int daysInMonth(int year, int month);
-inline Date firstOfMonth(int year, int month) { return {year, month, 1}; }
-inline Date lastOfMonth(int year, int month) { return {year, month, daysInMonth(year, month)}; }
+inline Date firstOfMonth(int year, int month)
+{
+    return {year, month, 1};
+}
+inline Date lastOfMonth(int year, int month)
+{
+    return {year, month, daysInMonth(year, month)};
+}
 Date dayBefore(Date date);
 
 // A quantity in ten-thousandths (currency, days, hours): 12.3456 is 123456.
 using Units = std::int64_t;
 inline constexpr Units UnitsPerOne = 10000;
 
-inline constexpr Units fromCents(std::int64_t cents) { return cents * 100; }
-inline double toDouble(Units units) { return static_cast<double>(units) / UnitsPerOne; }
+inline constexpr Units fromCents(std::int64_t cents)
+{
+    return cents * 100;
+}
+inline double toDouble(Units units)
+{
+    return static_cast<double>(units) / UnitsPerOne;
+}
 
 // Part of an amount in cents: cents * basisPoints / 10000, rounded half away from zero.
 std::int64_t percentOf(std::int64_t cents, std::int64_t basisPoints);

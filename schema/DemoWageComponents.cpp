@@ -17,18 +17,24 @@ std::unique_ptr<Insert> componentInsert(Database& db, int year)
     if (year == 2024)
         return std::make_unique<Insert>(
             db, "Looncomponenten",
-            std::initializer_list<std::string_view>{
-                "Werkgeversnummer", "KolomnummerLC", "LooncomponentnummerLC", "FondsnummerLC", "OmschrijvingLC",
-                "AfkortingLC", "RegeltypeLC", "EenheidLC", "PercentageLC", "TariefLC", "BedragLC", "FormuleLC",
-                "RekeningNummerLC", "DebetLC", "TegenrekeningLC", "LoonheffingLC", "SVLoonLC", "ZvwLoonLC",
-                "PensioenLC", "OpLoonstrookLC", "VolgordeLC", "SystemLC", "WMLUurloonLC"});
+            std::initializer_list<std::string_view>{"Werkgeversnummer", "KolomnummerLC",  "LooncomponentnummerLC",
+                                                    "FondsnummerLC",    "OmschrijvingLC", "AfkortingLC",
+                                                    "RegeltypeLC",      "EenheidLC",      "PercentageLC",
+                                                    "TariefLC",         "BedragLC",       "FormuleLC",
+                                                    "RekeningNummerLC", "DebetLC",        "TegenrekeningLC",
+                                                    "LoonheffingLC",    "SVLoonLC",       "ZvwLoonLC",
+                                                    "PensioenLC",       "OpLoonstrookLC", "VolgordeLC",
+                                                    "SystemLC",         "WMLUurloonLC"});
     return std::make_unique<Insert>(
         db, "Looncomponenten",
-        std::initializer_list<std::string_view>{
-            "Werkgeversnummer", "KolomnummerLC", "LooncomponentnummerLC", "FondsnummerLC", "OmschrijvingLC",
-            "AfkortingLC", "RegeltypeLC", "EenheidLC", "PercentageLC", "TariefLC", "BedragLC", "FormuleLC",
-            "RekeningNummerLC", "DebetLC", "TegenrekeningLC", "LoonheffingLC", "SVLoonLC", "ZvwLoonLC", "PensioenLC",
-            "OpLoonstrookLC", "VolgordeLC", "SystemLC"});
+        std::initializer_list<std::string_view>{"Werkgeversnummer", "KolomnummerLC",  "LooncomponentnummerLC",
+                                                "FondsnummerLC",    "OmschrijvingLC", "AfkortingLC",
+                                                "RegeltypeLC",      "EenheidLC",      "PercentageLC",
+                                                "TariefLC",         "BedragLC",       "FormuleLC",
+                                                "RekeningNummerLC", "DebetLC",        "TegenrekeningLC",
+                                                "LoonheffingLC",    "SVLoonLC",       "ZvwLoonLC",
+                                                "PensioenLC",       "OpLoonstrookLC", "VolgordeLC",
+                                                "SystemLC"});
 }
 
 double ledgerAccount(int kolom, int nummer)
@@ -158,8 +164,8 @@ void writeFundComponents(Insert& row, const Employer& employer)
 void writeRekeningenWG(Database& db, const Plan& plan)
 {
     Insert row(db, "RekeningenWG",
-               {"Werkgeversnummer", "afdelingsnummer", "Kolomnummer", "Looncomponentnummer", "Rekeningnummer",
-                "Debet", "Tegenrekening", "Kostenplaats", "Omschrijving"});
+               {"Werkgeversnummer", "afdelingsnummer", "Kolomnummer", "Looncomponentnummer", "Rekeningnummer", "Debet",
+                "Tegenrekening", "Kostenplaats", "Omschrijving"});
     const auto add = [&](const Employer& employer, std::optional<long long> afdeling, int kolom, int nummer,
                          double rekening, std::string_view omschrijving) {
         row.integer(employer.nummer)

@@ -4,7 +4,6 @@
 #include "DemoProbe.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <span>
 
@@ -117,7 +116,7 @@ const Case Present2023[] = {
      "SELECT COUNT(*) FROM Werkgever WHERE RegelingVakantieDgnToepassen = 0"},
     {"an employer carrying its own WGA risk", "SELECT COUNT(*) FROM Werkgever WHERE EigenRisicodragerWGA = -1"},
     {"a current general characteristic value", "SELECT COUNT(*) FROM kenmerk_waarden WHERE Eigenaar_id1 = 0 "
-                                                "AND Eigenaar_id2 = 0 AND Boekdatum = '9999-12-31'"},
+                                               "AND Eigenaar_id2 = 0 AND Boekdatum = '9999-12-31'"},
     {"two current general values of one characteristic",
      "SELECT COUNT(*) FROM (SELECT kenmerk_id FROM kenmerk_waarden WHERE Eigenaar_id1 = 0 AND Boekdatum = "
      "'9999-12-31' GROUP BY kenmerk_id HAVING COUNT(*) > 1)"},
@@ -326,8 +325,9 @@ TEST(DemoContent, TrustedKeyFilesAreBesideLastYearsDatabaseExceptOne)
     const auto folder = sharedDemo().old.parent_path() / "Certificaten";
     int present = 0;
     int missing = 0;
-    for (const auto& row : DemoProbe(sharedDemo().old).rows("SELECT bestand FROM Certificaat WHERE betrouwbaar = -1 "
-                                                             "AND is_keyfile = -1"))
+    for (const auto& row : DemoProbe(sharedDemo().old)
+                               .rows("SELECT bestand FROM Certificaat WHERE betrouwbaar = -1 "
+                                     "AND is_keyfile = -1"))
         ++(std::filesystem::exists(folder / row.at(0)) ? present : missing);
     EXPECT_GT(present, 0);
     EXPECT_GT(missing, 0);

@@ -45,8 +45,8 @@ TEST(DemoConventions, YesNoDatesAndCurrencyAreStoredAsTheSchemaSays)
                 if (condition.empty())
                     continue;
                 ++checked;
-                const auto bad = probe.rows("SELECT \"" + column[0] + "\" FROM \"" + table + "\" WHERE " + condition +
-                                            " LIMIT 1");
+                const auto bad =
+                    probe.rows("SELECT \"" + column[0] + "\" FROM \"" + table + "\" WHERE " + condition + " LIMIT 1");
                 EXPECT_TRUE(bad.empty()) << file.filename() << " " << table << "." << column[0] << " holds '"
                                          << bad.front().front() << "'";
             }

@@ -10,7 +10,7 @@ namespace pxl::test {
 namespace {
 
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const std::string& sql) : m_db(db), m_sql(sql)
     {
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &m_statement, nullptr) != SQLITE_OK)
@@ -30,7 +30,7 @@ public:
 
     sqlite3_stmt* get() const { return m_statement; }
 
-private:
+  private:
     sqlite3* m_db;
     std::string m_sql;
     sqlite3_stmt* m_statement = nullptr;

@@ -5,18 +5,17 @@
 
 #include "schema/DemoAdministration.h"
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
 namespace pxl::test {
 
 class DemoProbe {
-public:
+  public:
     explicit DemoProbe(const std::filesystem::path& file);
     ~DemoProbe();
     DemoProbe(const DemoProbe&) = delete;
@@ -31,7 +30,7 @@ public:
     // A hash of every row of every table: value types and values, rows in insertion order.
     std::map<std::string, std::uint64_t> contentHashes() const;
 
-private:
+  private:
     sqlite3* m_db = nullptr;
 };
 

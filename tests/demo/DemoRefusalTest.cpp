@@ -2,13 +2,11 @@
 // cases before it writes anything.
 
 #include "DemoProbe.h"
-
 #include "schema/DemoAdministration.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -55,8 +53,9 @@ TEST(DemoRefusal, AnExistingDatabaseIsLeftAsItIsAndNothingElseIsWritten)
         EXPECT_EQ(readFile(file), "oude demo");
         const auto files = demoFilesIn(dir.path());
         for (const auto& database : {files.old, files.current, files.constants}) {
-            if (database != file)
+            if (database != file) {
                 EXPECT_FALSE(std::filesystem::exists(database)) << database;
+            }
         }
     }
 }
