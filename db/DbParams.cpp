@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "run/RunState.h"
 
 #include <array>
@@ -124,6 +125,7 @@ void ConvertDbParams(Connection& oldDatabase, Connection& workingCopy, const run
     if (state.Annuleren)
         return;
     try {
+        Transaction transaction(workingCopy);
         bool verstuurWijzeSeen = false;
         Query rows(oldDatabase, "SELECT * FROM DBParams ");
         rows.open();
@@ -144,6 +146,7 @@ void ConvertDbParams(Connection& oldDatabase, Connection& workingCopy, const run
         }
         if (!verstuurWijzeSeen)
             SetDBParamIntegerValue(&workingCopy, std::string(VerstuurWijze), 2);
+        transaction.commit();
     } catch (const std::exception& error) {
         throw DbError(std::string("TfrmMain.ConvertDbParams: ") + error.what());
     }

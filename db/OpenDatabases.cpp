@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/OverschrijvenToegestaan.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "run/Conversion.h"
 
 #include <array>
@@ -164,15 +165,10 @@ void CheckRivMot200Database(run::Conversion& conversion)
 
 void WisWerkgeverTabellen(run::Conversion& conversion)
 {
-    conversion.newConn.beginTransaction();
-    try {
-        for (const char* table : PerEmployerTables)
-            LeegTabel(conversion.newConn, table, conversion.state, conversion.interaction);
-        conversion.newConn.commit();
-    } catch (...) {
-        conversion.newConn.rollback();
-        throw;
-    }
+    Transaction transaction(conversion.newConn);
+    for (const char* table : PerEmployerTables)
+        LeegTabel(conversion.newConn, table, conversion.state, conversion.interaction);
+    transaction.commit();
 }
 
 } // namespace pxl::db

@@ -2,21 +2,21 @@
 
 #include "db/Connection.h"
 
-namespace pxl::employers {
+namespace pxl::db {
 
-// Keeps the writes of one step in one transaction on the working copy, which is disposable and so is written
-// in large transactions. Rolled back unless committed. When the caller already holds a transaction, that one
-// is used and left alone.
-class WorkingCopyTransaction {
+// Keeps a series of writes in one transaction: a step's writes to the working copy, which is disposable
+// and so is written in large transactions. Rolled back unless committed. When the caller already holds a
+// transaction, that one is used and left alone.
+class Transaction {
 public:
-    explicit WorkingCopyTransaction(db::Connection& workingCopy)
-        : m_connection(workingCopy), m_owned(!workingCopy.inTransaction())
+    explicit Transaction(Connection& connection)
+        : m_connection(connection), m_owned(!connection.inTransaction())
     {
         if (m_owned)
             m_connection.beginTransaction();
     }
 
-    ~WorkingCopyTransaction()
+    ~Transaction()
     {
         if (m_owned && !m_finished && m_connection.inTransaction()) {
             try {
@@ -27,8 +27,8 @@ public:
         }
     }
 
-    WorkingCopyTransaction(const WorkingCopyTransaction&) = delete;
-    WorkingCopyTransaction& operator=(const WorkingCopyTransaction&) = delete;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
 
     void commit()
     {
@@ -38,9 +38,9 @@ public:
     }
 
 private:
-    db::Connection& m_connection;
+    Connection& m_connection;
     bool m_owned;
     bool m_finished = false;
 };
 
-} // namespace pxl::employers
+} // namespace pxl::db

@@ -2,8 +2,10 @@
 
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace pxl::employers {
@@ -57,8 +59,14 @@ void InsertAutonummerRegelsAlsNodig(db::Connection* connection, const std::strin
 void AutonummerTabellenBijwerken(db::Connection* connection)
 {
     try {
+        // Without a connection the first counter reports it, with both prefixes.
+        std::optional<db::Transaction> transaction;
+        if (connection)
+            transaction.emplace(*connection);
         for (const auto& [table, column] : CounterTables)
             InsertAutonummerRegelsAlsNodig(connection, table, column);
+        if (transaction)
+            transaction->commit();
     } catch (const std::exception& error) {
         throw db::DbError(std::string("AutonummerTabellenBijwerken: ") + error.what());
     }

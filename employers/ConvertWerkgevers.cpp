@@ -8,7 +8,7 @@
 #include "employers/Pensioenfondsen.h"
 #include "employers/Sectorpremie.h"
 #include "employers/WerkkostenVorigJaar.h"
-#include "employers/WorkingCopyTransaction.h"
+#include "db/Transaction.h"
 #include "run/Conversion.h"
 
 #include <cstdint>
@@ -183,7 +183,7 @@ void ConvertWerkgevers(run::Conversion& conversion)
     if (conversion.state.Annuleren)
         return;
     try {
-        WorkingCopyTransaction transaction(conversion.newConn);
+        db::Transaction transaction(conversion.newConn);
         {
             WerkgeverConversie stap(conversion);
             stap.run();

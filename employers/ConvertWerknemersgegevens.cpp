@@ -7,7 +7,7 @@
 #include "employers/ConversieAfgebroken.h"
 #include "employers/Pensioenfondsen.h"
 #include "employers/WerknemerStandaarden.h"
-#include "employers/WorkingCopyTransaction.h"
+#include "db/Transaction.h"
 #include "run/Conversion.h"
 
 #include <optional>
@@ -150,7 +150,7 @@ void ConvertWerknemersgegevens(run::Conversion& conversion)
     if (conversion.state.Annuleren)
         return;
     try {
-        WorkingCopyTransaction transaction(conversion.newConn);
+        db::Transaction transaction(conversion.newConn);
         {
             WerknemerConversie stap(conversion);
             stap.run();

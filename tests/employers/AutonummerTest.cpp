@@ -66,6 +66,15 @@ TEST_F(AutonummerTest, CountersRiseToTheHighestNumberInUseWithSessionMinusOne)
     EXPECT_EQ(scalar("SELECT Count(*) FROM Autonummer_SociaalFondsWG"), 0) << "empty table, empty counter";
 }
 
+TEST_F(AutonummerTest, AFailureLeavesEveryCounterAsItWas)
+{
+    connection.execute("INSERT INTO Werkgever VALUES (5, 'a')");
+    connection.execute("DROP TABLE Autonummer_Eerstedagsmelding");
+    EXPECT_THROW(employers::AutonummerTabellenBijwerken(&connection), db::DbError);
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(scalar("SELECT Count(*) FROM Autonummer_Werkgever"), 0) << "the counters are brought up together";
+}
+
 TEST_F(AutonummerTest, ACounterAboveTheDataIsNeverLowered)
 {
     connection.execute("INSERT INTO Looncomponenten VALUES (1, 10)");
@@ -87,10 +96,11 @@ TEST_F(AutonummerTest, FailuresCarryBothPrefixes)
             << error.what();
     }
     try {
-        employers::InsertAutonummerRegelsAlsNodig(nullptr, "Werkgever", "Werkgeversnummer");
+        employers::AutonummerTabellenBijwerken(nullptr);
         FAIL();
     } catch (const db::DbError& error) {
-        EXPECT_STREQ(error.what(), "InsertAutonummerRegelsAlsNodig: Geen verbinding met de database");
+        EXPECT_STREQ(error.what(),
+                     "AutonummerTabellenBijwerken: InsertAutonummerRegelsAlsNodig: Geen verbinding met de database");
     }
 }
 
