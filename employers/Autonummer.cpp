@@ -3,28 +3,13 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "schema/CounterTables.h"
 
-#include <array>
 #include <optional>
-#include <utility>
 
 namespace pxl::employers {
 
 namespace {
-
-const std::array<std::pair<const char*, const char*>, 11> CounterTables = {{
-    {"Werkgever", "Werkgeversnummer"},
-    {"Werknemersgegevens", "Werknemersnummer"},
-    {"SociaalFondsWG", "Fondsnummer"},
-    {"Looncomponenten", "LooncomponentnummerLC"},
-    {"TerugBoekLog", "id"},
-    {"PA_TerugBoekLog", "id"},
-    {"UPA_TerugBoekLog", "id"},
-    {"Eerstedagsmelding", "id"},
-    {"PensioenGegevensCollectief", "id"},
-    {"PA_PensioenGegevensCollectief", "id"},
-    {"UPA_PensioenGegevensCollectief", "id"},
-}};
 
 int maxNummer(db::Connection& connection, const std::string& sql)
 {
@@ -63,8 +48,8 @@ void AutonummerTabellenBijwerken(db::Connection* connection)
         std::optional<db::Transaction> transaction;
         if (connection)
             transaction.emplace(*connection);
-        for (const auto& [table, column] : CounterTables)
-            InsertAutonummerRegelsAlsNodig(connection, table, column);
+        for (const auto& [table, column] : schema::CounterTables)
+            InsertAutonummerRegelsAlsNodig(connection, std::string(table), std::string(column));
         if (transaction)
             transaction->commit();
     } catch (const std::exception& error) {

@@ -8,7 +8,6 @@
 #include "employers/Pensioenfondsen.h"
 #include "employers/Sectorpremie.h"
 #include "employers/WerkkostenVorigJaar.h"
-#include "db/Transaction.h"
 #include "run/Conversion.h"
 
 #include <cstdint>
@@ -180,18 +179,7 @@ private:
 
 void ConvertWerkgevers(run::Conversion& conversion)
 {
-    if (conversion.state.Annuleren)
-        return;
-    try {
-        db::Transaction transaction(conversion.newConn);
-        {
-            WerkgeverConversie stap(conversion);
-            stap.run();
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        ConversieAfbreken(conversion.interaction, "Werkgever conversie mislukt.", "Werkgever", error);
-    }
+    converteer<WerkgeverConversie>(conversion, "Werkgever conversie mislukt.", "Werkgever");
 }
 
 } // namespace pxl::employers

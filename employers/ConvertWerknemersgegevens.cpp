@@ -7,7 +7,6 @@
 #include "employers/ConversieAfgebroken.h"
 #include "employers/Pensioenfondsen.h"
 #include "employers/WerknemerStandaarden.h"
-#include "db/Transaction.h"
 #include "run/Conversion.h"
 
 #include <optional>
@@ -147,18 +146,7 @@ private:
 
 void ConvertWerknemersgegevens(run::Conversion& conversion)
 {
-    if (conversion.state.Annuleren)
-        return;
-    try {
-        db::Transaction transaction(conversion.newConn);
-        {
-            WerknemerConversie stap(conversion);
-            stap.run();
-        }
-        transaction.commit();
-    } catch (const std::exception& error) {
-        ConversieAfbreken(conversion.interaction, "Werknemer conversie mislukt.", "Werknemersgegevens", error);
-    }
+    converteer<WerknemerConversie>(conversion, "Werknemer conversie mislukt.", "Werknemersgegevens");
 }
 
 } // namespace pxl::employers

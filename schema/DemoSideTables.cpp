@@ -1,6 +1,7 @@
 // Side tables of last year's database: parameters, users with their rights, characteristic values,
 // certificates with their key files, and the auto-number counters.
 
+#include "schema/CounterTables.h"
 #include "schema/DemoTables.h"
 
 #include <cctype>
@@ -215,20 +216,7 @@ void writeCertificates(Database& db, const std::filesystem::path& folder)
 
 void writeAutonumberCounters(Database& db)
 {
-    static constexpr std::pair<std::string_view, std::string_view> Counters[] = {
-        {"Werkgever", "Werkgeversnummer"},
-        {"Werknemersgegevens", "Werknemersnummer"},
-        {"SociaalFondsWG", "Fondsnummer"},
-        {"Looncomponenten", "LooncomponentnummerLC"},
-        {"TerugBoekLog", "id"},
-        {"PA_TerugBoekLog", "id"},
-        {"UPA_TerugBoekLog", "id"},
-        {"Eerstedagsmelding", "id"},
-        {"PensioenGegevensCollectief", "id"},
-        {"PA_PensioenGegevensCollectief", "id"},
-        {"UPA_PensioenGegevensCollectief", "id"},
-    };
-    for (const auto& [table, column] : Counters) {
+    for (const auto& [table, column] : CounterTables) {
         const std::string highest = "(SELECT MAX(" + std::string(column) + ") FROM " + std::string(table) + ")";
         db.execute("WITH RECURSIVE n(i) AS (SELECT 1 WHERE " + highest + " >= 1 UNION ALL SELECT i + 1 FROM n " +
                    "WHERE i < " + highest + ") INSERT INTO Autonummer_" + std::string(table) +
