@@ -29,6 +29,9 @@ private:
 
 // A statement in Jet SQL with named parameters (":Name"). open() gives rows through a forward
 // cursor; execute() runs a statement and gives the number of rows it changed.
+// The cursor reads the live table: rows that the same connection writes into a table while a query over
+// that table is open may or may not be seen. A step that reads and writes one table of the same database
+// bounds its query to rows it does not write (or reads them first).
 class Query : public RowSource, private ConnectionUser {
 public:
     explicit Query(Connection& connection, std::string jetSql = {});
