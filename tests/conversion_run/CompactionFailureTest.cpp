@@ -1,0 +1,56 @@
+#include "EngineRun.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace pxl::test {
+namespace {
+
+namespace fs = std::filesystem;
+using run::RunOutcome;
+
+// A folder where the compaction wants to write "rivmot3.mdb": it can be neither removed nor written.
+void blockCompactionTarget(const fs::path& newFolder)
+{
+    fs::create_directory(newFolder / "rivmot3.mdb");
+    std::ofstream(newFolder / "rivmot3.mdb" / "vast") << "x";
+}
+
+TEST_F(EngineRun, ACompactionThatCannotWriteEndsTheRunWithItsOwnMessages)
+{
+    folders.werkgever2023(1, "Aannemer Aarts");
+    blockCompactionTarget(folders.newFolder());
+
+    EXPECT_EQ(start(), RunOutcome::Failed);
+
+    ASSERT_TRUE(ui.showed("error", "Database kon niet gecomprimeerd worden."));
+    for (const auto& message : ui.messages)
+        if (message.text == "Database kon niet gecomprimeerd worden.") {
+            EXPECT_EQ(message.explanation.rfind("Foutcode: ", 0), 0u) << message.explanation;
+            EXPECT_EQ(message.explanation.back(), '.');
+        }
+    EXPECT_EQ(fatalMessage(), "Conversie afgebroken. Comprimeren is mislukt.");
+    EXPECT_TRUE(ui.offers.empty()) << "the run stopped in its preparation";
+    fs::remove_all(folders.newFolder() / "rivmot3.mdb");
+    expectNewDatabaseUntouched();
+}
+
+TEST_F(EngineRun, AFinalCompactionThatCannotRemoveItsTargetEndsTheRun)
+{
+    folders.werkgever2023(1, "Aannemer Aarts");
+    // The target appears after the preparation: while the employer is being converted.
+    ui.onProcessEvents = [this] {
+        if (!state.GeselecteerdeWerkgevers.empty() && !fs::exists(folders.newFolder() / "rivmot3.mdb"))
+            blockCompactionTarget(folders.newFolder());
+    };
+
+    EXPECT_EQ(start(), RunOutcome::Failed);
+
+    EXPECT_EQ(fatalMessage(), "U heeft geen schrijfrechten in deze directory.");
+    ui.onProcessEvents = nullptr;
+    fs::remove_all(folders.newFolder() / "rivmot3.mdb");
+    expectNewDatabaseUntouched();
+}
+
+} // namespace
+} // namespace pxl::test
