@@ -89,6 +89,17 @@ void openOldDatabase(run::Conversion& conversion)
     ConnectDatabase(conversion.oldConn, file.string(), conversion.settings.databasePassword);
 }
 
+void OpenNewPXLDatabase(run::Conversion& conversion)
+{
+    try {
+        const fs::path file = fileInFolder(conversion.settings.newFolder, NewDatabaseName);
+        ConnectDatabase(conversion.newConn, file.string(), conversion.settings.databasePassword);
+        conversion.interaction.processEvents();
+    } catch (const std::exception& error) {
+        throw DbError(std::string("TfrmMain.OpenNewPXLDatabase: ") + error.what());
+    }
+}
+
 void openWorkingCopy(run::Conversion& conversion)
 {
     const fs::path file = conversion.settings.newFolder / WorkingCopyName;

@@ -16,6 +16,9 @@ void CheckRivMot200Database(run::Conversion& conversion);
 // Empties the per-employer tables of the working copy.
 void WisWerkgeverTabellen(run::Conversion& conversion);
 
+// Opens "PXLX2024.mdb" itself on the new-database connection, outside a run (start-up and close).
+void OpenNewPXLDatabase(run::Conversion& conversion);
+
 // Opens the working copy of a run on the conversion's new-database connection, set for fast writing.
 void openWorkingCopy(run::Conversion& conversion);
 
