@@ -2,6 +2,8 @@
 
 #include "db/DbError.h"
 
+#include <limits>
+
 namespace pxl::db {
 
 Field RowSource::field(std::string_view name)
@@ -44,7 +46,10 @@ std::string Field::asString() const
 
 int Field::asInteger() const
 {
-    return static_cast<int>(asInt64());
+    const std::int64_t value = asInt64();
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw DbError("'" + std::to_string(value) + "' is not a valid integer value for field '" + name() + "'");
+    return static_cast<int>(value);
 }
 
 std::int64_t Field::asInt64() const

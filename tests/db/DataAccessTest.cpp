@@ -216,6 +216,12 @@ TEST_F(DataAccessTest, BadWritesAndBadSqlRaiseWithTheEngineMessage)
     EXPECT_THROW(table.field("Kinderen").setString("veel"), DbError);
     table.cancel();
 
+    connection.execute("UPDATE Persoon SET Kinderen = 3000000000 WHERE id = 1");
+    Query wide(connection, "SELECT Kinderen FROM Persoon WHERE id = 1");
+    wide.open();
+    EXPECT_THROW(wide.field("Kinderen").asInteger(), DbError) << "a whole number beyond 32 bits is not cut short";
+    EXPECT_EQ(wide.field("Kinderen").asInt64(), 3000000000);
+
     Query query(connection, "SELECT Bestaatniet FROM Persoon");
     try {
         query.open();
