@@ -1,6 +1,7 @@
 #include "employers/ConvertWerknemersgegevens.h"
 
 #include "db/DateTime.h"
+#include "db/DbError.h"
 #include "db/Query.h"
 #include "db/RowCopier.h"
 #include "db/Table.h"
@@ -82,6 +83,12 @@ private:
             m_werknemersnummer = m_source.field("Werknemersnummer").index();
             if (const auto caocode = m_source.findField("caocode"))
                 m_caocode = caocode->index();
+            // Every column of last year's row goes into the column of the same name: one the 2024 table
+            // lacks would lose its data, so converting an employee then fails.
+            if (!m_copier->unmatchedSourceColumns().empty())
+                m_ontbrekendeKolom = m_copier->unmatchedSourceColumns().front();
+            else if (m_caocode >= 0 && !m_kolommen->caocode)
+                m_ontbrekendeKolom = m_source.fieldName(m_caocode);
         }
         const std::string aantal = std::to_string(m_source.recordCount());
         const int nieuwWerkgeversnummer = m_conversion.state.GetNewWGNummer(werkgeversnummer);
@@ -105,6 +112,8 @@ private:
 
     void converteerRij(int nieuwWerkgeversnummer)
     {
+        if (!m_ontbrekendeKolom.empty())
+            throw db::DbError("Field '" + m_ontbrekendeKolom + "' not found in table \"Werknemersgegevens\"");
         NieuweKolommen& nieuw = *m_kolommen;
         m_target.append();
         m_copier->copy(m_source, m_target);
@@ -138,6 +147,7 @@ private:
     std::optional<db::RowCopier> m_copier;
     int m_werknemersnummer = -1;
     int m_caocode = -1;
+    std::string m_ontbrekendeKolom;
     int m_laatsteWerknemer = -1;
     int m_laatsteWerkgever = -1;
 };

@@ -248,5 +248,21 @@ TEST_F(ConvertWerknemersgegevensTest, AFailingWriteShowsTheErrorAndAbortsWithout
     EXPECT_TRUE(nieuweWerknemers().empty());
 }
 
+TEST_F(ConvertWerknemersgegevensTest, ALastYearColumnThatThe2024TableLacksStopsTheConversion)
+{
+    werkgever(1);
+    werknemer(1, 1, "2023-01-01", "2023-01-01");
+    db.selectWerkgever(1, 1);
+    db.selectWerknemer(1, 1);
+    db.conversion.oldConn.execute("ALTER TABLE Werknemersgegevens ADD COLUMN VerlopenKenmerk TEXT");
+
+    EXPECT_THROW(ConvertWerknemersgegevens(db.conversion), std::exception);
+
+    ASSERT_EQ(db.ui.messages.size(), 1u);
+    EXPECT_EQ(db.ui.messages[0].text, "Werknemer conversie mislukt.");
+    EXPECT_NE(db.ui.messages[0].explanation.find("VerlopenKenmerk"), std::string::npos) << db.ui.messages[0].explanation;
+    EXPECT_TRUE(nieuweWerknemers().empty()) << "no employee loses a column's data";
+}
+
 } // namespace
 } // namespace pxl::test
