@@ -40,12 +40,14 @@ JetColumnTypes JetColumnTypes::read(sqlite3* db)
     if (sqlite3_prepare_v2(db, Sql, -1, &statement, nullptr) != SQLITE_OK)
         throw DbError(std::string("JetColumnTypes: ") + sqlite3_errmsg(db));
     std::unordered_set<std::string> text;
+    std::unordered_set<std::string> otherThanDate;
     JetColumnTypes types;
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         const std::string name(columnText(statement, 0));
         const std::string declared(columnText(statement, 1));
-        switch (fieldTypeOf(declared)) {
+        const FieldType type = fieldTypeOf(declared);
+        switch (type) {
         case FieldType::Integer:
         case FieldType::Float:
         case FieldType::Currency:
@@ -56,20 +58,40 @@ JetColumnTypes JetColumnTypes::read(sqlite3* db)
         default:
             text.insert(name);
         }
+        if (type == FieldType::DateTime)
+            types.m_dates.insert(name);
+        else
+            otherThanDate.insert(name);
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE)
         throw DbError(std::string("JetColumnTypes: ") + sqlite3_errmsg(db));
     for (const std::string& name : text)
         types.m_neverText.erase(name);
+    for (const std::string& name : otherThanDate)
+        types.m_dates.erase(name);
     return types;
 }
 
+namespace {
+
+std::string lowerName(std::string_view name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+} // namespace
+
 bool JetColumnTypes::neverText(std::string_view column) const
 {
-    std::string lower(column);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return m_neverText.count(lower) != 0;
+    return m_neverText.count(lowerName(column)) != 0;
+}
+
+bool JetColumnTypes::isDate(std::string_view column) const
+{
+    return m_dates.count(lowerName(column)) != 0;
 }
 
 } // namespace pxl::db

@@ -414,7 +414,7 @@ private:
             fail("expected a name after '.'", part);
         }
         if (piece.kind == SqlValueKind::Column && m_columns && m_columns->neverText(piece.column))
-            piece.kind = SqlValueKind::Number;
+            piece.kind = m_columns->isDate(piece.column) ? SqlValueKind::Date : SqlValueKind::Number;
         return piece;
     }
 
@@ -477,8 +477,12 @@ private:
         const JetToken& op = advance();
         const std::string pending = left.text + " " + std::string(op.text);
         const TranslatedSoFar guard(*this, pending);
-        const SqlPiece right = asJetValue(parseExpression(power + 1));
+        SqlPiece right = asJetValue(parseExpression(power + 1));
         left = asJetValue(std::move(left));
+        if (function == "jet_concat") { // & joins text
+            left = asJetText(std::move(left));
+            right = asJetText(std::move(right));
+        }
         SqlPiece result{left.leading, std::string(function), P::Atom, kind, {}};
         result.text += '(' + left.text + ", " + right.text + ')';
         return result;

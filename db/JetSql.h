@@ -16,9 +16,12 @@ public:
     static JetColumnTypes read(sqlite3* db);
 
     bool neverText(std::string_view column) const;
+    // Declared as a date in every table that has it: Jet turns its value into text as 'dd-mm-yyyy'.
+    bool isDate(std::string_view column) const;
 
 private:
     std::unordered_set<std::string> m_neverText; // lower-cased
+    std::unordered_set<std::string> m_dates;     // lower-cased
 };
 
 // Translates one statement written in the Jet SQL dialect of the payroll databases into SQLite SQL
@@ -38,7 +41,9 @@ private:
 // - Only the Jet functions below are translated; every other name followed by "(" is refused:
 //   IIf, IsNull, Nz, Mid, Left, Right, Len, UCase, LCase, Trim, LTrim, RTrim, CInt, CLng, CDbl, CStr, Int,
 //   Fix, Abs, Round, Format, Year, Month, Day, Now, Date and the aggregates Count, Sum, Min, Max, Avg.
-// - Numbers turned into text use the decimal comma (CStr(2.5) and 2.5 & '' give "2,5").
+// - Numbers turned into text use the decimal comma (CStr(2.5) and 2.5 & '' give "2,5"); a date column turned
+//   into text by &, CStr or a text function reads 'dd-mm-yyyy' (with the time when one is set), as Jet
+//   writes a date in the Dutch locale.
 // - TOP n becomes LIMIT n of its SELECT. Jet would also return rows that tie with the n-th on the
 //   ORDER BY columns; LIMIT does not.
 // - @@Identity becomes last_insert_rowid(): the id column must be the table's INTEGER PRIMARY KEY.
@@ -54,7 +59,8 @@ std::string translateJetSql(std::string_view jetSql, const JetColumnTypes* colum
 inline constexpr const char* JetTextCollation = "jet_nocase";
 
 // Registers on a SQLite connection the SQL functions that translated statements call (jet_add for +, jet_sub,
-// jet_concat for &, jet_div, jet_intdiv, jet_mod, jet_pow, jet_like and one jet_ function per Jet function)
+// jet_concat for &, jet_div, jet_intdiv, jet_mod, jet_pow, jet_like, jet_datetext and one jet_ function per Jet
+// function)
 // and the collation jet_nocase. Throws DbError when SQLite refuses one.
 void registerJetFunctions(sqlite3* db);
 

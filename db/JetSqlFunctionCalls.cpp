@@ -44,15 +44,16 @@ SqlPiece piece(std::string text, SqlValueKind kind, int precedence = P::Atom)
     return SqlPiece{{}, std::move(text), precedence, kind, {}};
 }
 
-// name(a, b, ...) with the arguments as values, without the whitespace around them.
-SqlPiece sqliteCall(std::string_view name, const JetFunctionCall& call, SqlValueKind kind)
+// name(a, b, ...) with the arguments as values, without the whitespace around them; with textFirst the first
+// argument as text.
+SqlPiece sqliteCall(std::string_view name, const JetFunctionCall& call, SqlValueKind kind, bool textFirst = false)
 {
     std::string text(name);
     text += '(';
     for (std::size_t i = 0; i < call.arguments.size(); ++i) {
         if (i > 0)
             text += ", ";
-        text += value(call, i);
+        text += i == 0 && textFirst ? asJetText(call.arguments[0]).text : value(call, i);
     }
     text += ')';
     return piece(std::move(text), kind);
@@ -81,20 +82,31 @@ struct Translation {
     std::size_t least;
     std::size_t most;
     SqlValueKind kind;
+    bool textFirst = false; // reads its first argument as text
 };
 
 // Jet functions carried out by a function of this system (JetSqlFunctions.cpp) under the name jet_<name>.
 constexpr Translation Functions[] = {
-    {"MID", "jet_mid", 2, 3, K::Other},      {"LEFT", "jet_left", 2, 2, K::Other},
-    {"RIGHT", "jet_right", 2, 2, K::Other},  {"LEN", "jet_len", 1, 1, K::Number},
-    {"UCASE", "jet_ucase", 1, 1, K::Other},  {"LCASE", "jet_lcase", 1, 1, K::Other},
-    {"TRIM", "jet_trim", 1, 1, K::Other},    {"LTRIM", "jet_ltrim", 1, 1, K::Other},
-    {"RTRIM", "jet_rtrim", 1, 1, K::Other},  {"CINT", "jet_cint", 1, 1, K::Number},
-    {"CLNG", "jet_clng", 1, 1, K::Number},   {"CDBL", "jet_cdbl", 1, 1, K::Number},
-    {"CSTR", "jet_cstr", 1, 1, K::Other},    {"INT", "jet_int", 1, 1, K::Number},
-    {"FIX", "jet_fix", 1, 1, K::Number},     {"ABS", "jet_abs", 1, 1, K::Number},
-    {"ROUND", "jet_round", 1, 2, K::Number}, {"FORMAT", "jet_format", 1, 2, K::Other},
-    {"YEAR", "jet_year", 1, 1, K::Number},   {"MONTH", "jet_month", 1, 1, K::Number},
+    {"MID", "jet_mid", 2, 3, K::Other, true},
+    {"LEFT", "jet_left", 2, 2, K::Other, true},
+    {"RIGHT", "jet_right", 2, 2, K::Other, true},
+    {"LEN", "jet_len", 1, 1, K::Number, true},
+    {"UCASE", "jet_ucase", 1, 1, K::Other, true},
+    {"LCASE", "jet_lcase", 1, 1, K::Other, true},
+    {"TRIM", "jet_trim", 1, 1, K::Other, true},
+    {"LTRIM", "jet_ltrim", 1, 1, K::Other, true},
+    {"RTRIM", "jet_rtrim", 1, 1, K::Other, true},
+    {"CSTR", "jet_cstr", 1, 1, K::Other, true},
+    {"CINT", "jet_cint", 1, 1, K::Number},
+    {"CLNG", "jet_clng", 1, 1, K::Number},
+    {"CDBL", "jet_cdbl", 1, 1, K::Number},
+    {"INT", "jet_int", 1, 1, K::Number},
+    {"FIX", "jet_fix", 1, 1, K::Number},
+    {"ABS", "jet_abs", 1, 1, K::Number},
+    {"ROUND", "jet_round", 1, 2, K::Number},
+    {"FORMAT", "jet_format", 1, 2, K::Other},
+    {"YEAR", "jet_year", 1, 1, K::Number},
+    {"MONTH", "jet_month", 1, 1, K::Number},
     {"DAY", "jet_day", 1, 1, K::Number},
 };
 
@@ -122,7 +134,7 @@ SqlPiece translateFunctionCall(const JetFunctionCall& call)
     for (const Translation& function : Functions) {
         if (name == function.jet) {
             expectArguments(call, function.least, function.most);
-            return sqliteCall(function.sqlite, call, function.kind);
+            return sqliteCall(function.sqlite, call, function.kind, function.textFirst);
         }
     }
     if (name == "NOW") {

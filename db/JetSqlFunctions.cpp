@@ -469,6 +469,19 @@ void jetFormat(sqlite3_context* context, int argc, sqlite3_value** argv)
     }
 }
 
+// A date column's value as Jet writes it as text: 'dd-mm-yyyy', with the time when one is set. A value
+// that is no date stays as it is.
+void jetDateText(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        if (const auto date = parseDateText(textOf(argv[0])))
+            return resultText(context, toDutchText(*date));
+    }
+    resultText(context, jetText(argv[0]));
+}
+
 // value LIKE pattern, as Jet matches it; null when either is null.
 void jetLike(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
@@ -535,6 +548,7 @@ constexpr Registration Functions[] = {
     {"jet_format", 1, jetFormat},
     {"jet_format", 2, jetFormat},
     {"jet_like", 2, jetLike},
+    {"jet_datetext", 1, jetDateText},
     {"jet_year", 1, jetDatePart<DatePart::Year>},
     {"jet_month", 1, jetDatePart<DatePart::Month>},
     {"jet_day", 1, jetDatePart<DatePart::Day>},

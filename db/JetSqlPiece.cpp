@@ -22,9 +22,21 @@ SqlPiece asJetValue(SqlPiece piece)
     return piece;
 }
 
+SqlPiece asJetText(SqlPiece piece)
+{
+    piece = asJetValue(std::move(piece));
+    if (piece.kind != SqlValueKind::Date)
+        return piece;
+    piece.text = "jet_datetext(" + piece.text + ")";
+    piece.precedence = sqlite_precedence::Atom;
+    piece.kind = SqlValueKind::Other;
+    return piece;
+}
+
 bool mayBeText(const SqlPiece& piece)
 {
-    return piece.kind != SqlValueKind::Number && piece.kind != SqlValueKind::Truth;
+    return piece.kind != SqlValueKind::Number && piece.kind != SqlValueKind::Date &&
+           piece.kind != SqlValueKind::Truth;
 }
 
 SqlPiece withJetCollation(SqlPiece piece)

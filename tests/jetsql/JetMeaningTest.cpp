@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Functions, JetMeaning, ::testing::Values(
                 "FROM Werkgever WHERE Werkgeversnummer = 1", {{"2.0", "4.0", "-2.0", "0.12", "2.68", "3"}}},
     MeaningCase{"SELECT CStr(2.5), CStr(-1234.5), 2.5 & '', Bedrag & '' FROM Werkgever WHERE Werkgeversnummer = 2",
                 {{"'2,5'", "'-1234,5'", "'2,5'", "'-1234,5'"}}},
+    MeaningCase{"SELECT Ingangsdatum & '', CStr(Ingangsdatum), Left(Ingangsdatum, 5), Len(Ingangsdatum), "
+                "Format(Ingangsdatum) FROM Werkgever WHERE Werkgeversnummer = 2",
+                {{"'17-05-1980'", "'17-05-1980'", "'17-05'", "10", "'17-05-1980'"}}},
     MeaningCase{"SELECT Trim(2.5), Len(2.5), Mid(2.5, 2), Left(-1.5, 3), UCase(Naam) FROM Werkgever "
                 "WHERE Werkgeversnummer = 2", {{"'2,5'", "3", "',5'", "'-1,'", "'ÉMILE Ŝ'"}}},
     MeaningCase{"SELECT UCase('é œ š ž ÿ ß'), LCase('É Œ Š Ž Ÿ')", {{"'É Œ Š Ž Ÿ ß'", "'é œ š ž ÿ'"}}},
