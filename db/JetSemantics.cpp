@@ -35,7 +35,7 @@ void applyJetSemantics(sqlite3* db)
 JetColumnTypes JetColumnTypes::read(sqlite3* db)
 {
     static constexpr const char* Sql = "SELECT lower(p.name), p.type FROM sqlite_master AS m, "
-                                       "pragma_table_info(m.name) AS p WHERE m.type IN ('table', 'view')";
+                                       "pragma_table_info(m.name) AS p WHERE m.type = 'table'";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, Sql, -1, &statement, nullptr) != SQLITE_OK)
         throw DbError(std::string("JetColumnTypes: ") + sqlite3_errmsg(db));

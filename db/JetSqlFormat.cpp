@@ -73,8 +73,13 @@ NumberSection readNumberSection(std::string_view section, std::string_view patte
                     unsupported(pattern);
                 result.point = true;
             } else if (c == ',') {
-                if (!result.point)
-                    result.thousands = true;
+                // A comma after the last digit placeholder divides by a thousand: not formatted here.
+                const bool scaling = i + 1 == section.size() ||
+                                     (section[i + 1] != '0' && section[i + 1] != '#' && section[i + 1] != ',' &&
+                                      section[i + 1] != '.');
+                if (result.point || scaling)
+                    unsupported(pattern);
+                result.thousands = true;
             } else if (result.point) {
                 ++result.decimals;
                 if (c == '0')
@@ -206,6 +211,8 @@ bool isDatePattern(std::string_view pattern)
 {
     if (equalsIgnoreCase(pattern, "General Date") || namedDatePattern(pattern) != pattern)
         return true;
+    if (equalsIgnoreCase(pattern, "General Number") || namedNumberPattern(pattern) != pattern)
+        return false;
     bool quoted = false;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));

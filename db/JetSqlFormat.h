@@ -2,6 +2,7 @@
 
 #include "db/DateTime.h"
 
+#include <exception>
 #include <string>
 #include <string_view>
 

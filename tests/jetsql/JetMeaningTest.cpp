@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Functions, JetMeaning, ::testing::Values(
                 {{"'0005'", "'2,50'", "'1.234,50'", "'0,13'"}}},
     MeaningCase{"SELECT Format(-3, '0;(0)'), Format(0, '0;-0;\"nul\"'), Format(-2.5, '0.0'), Format(0.5, '0%')",
                 {{"'(3)'", "'nul'", "'-2,5'", "'50%'"}}},
+    MeaningCase{"SELECT Format(1234.5, 'Standard'), Format(1234.5, 'Fixed'), Format(0.5, 'Percent'), "
+                "Format(1234.5, 'General Number')", {{"'1.234,50'", "'1234,50'", "'50,00%'", "'1234,5'"}}},
     MeaningCase{"SELECT Format(2, '0.##'), Format(0.5, '#.##'), Format(7, '\"nr. \"000'), Format(2.5)",
                 {{"'2,'", "',5'", "'nr. 007'", "'2,5'"}}},
     MeaningCase{"SELECT Format(Ingangsdatum, 'dd-mm-yyyy'), Format(Ingangsdatum, 'd/m/yy'), "
@@ -245,6 +247,7 @@ TEST_P(JetFormatPatterns, ThatAreNotFormattedStopTheStatement)
 
 INSTANTIATE_TEST_SUITE_P(Unsupported, JetFormatPatterns, ::testing::Values(
     "SELECT Format(5, '0.00E+00')", "SELECT Format(5, 'Currency')", "SELECT Format(5, '00-00')",
+    "SELECT Format(5000, '0,')", "SELECT Format(5, '0 dagen')",
     "SELECT Format(#1/1/2024#, 'ww')", "SELECT Format(#1/1/2024#, 'hh:nn AM/PM')", "SELECT Format('abc', '@@@')"));
 
 TEST(JetRuntimeArguments, MidLeftAndRoundRefuseArgumentsJetRefuses)
