@@ -1,0 +1,63 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "run/Conversion.h"
+#include "run/RunState.h"
+#include "support/ScriptedInteraction.h"
+#include "support/TempDir.h"
+#include "tables/VakantiedagenGrootboek.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pxl::test {
+
+// How an employer of last year keeps holiday days.
+struct Regeling {
+    bool toepassen = true;
+    const char* eenheid = "D";
+    bool automatischAfboeken = false;
+    double dgnWettelijk = 20;
+    double dgnBovenWettelijk = 5;
+    double urenWettelijk = 160;
+    double urenBovenWettelijk = 40;
+    double termijnWettelijk = 0.5;
+    double termijnBovenWettelijk = 5;
+};
+
+// The three databases of a run with this year's schema in a temporary folder, opened on a conversion with
+// an empty run state, and writers for the rows the holiday days are made of. Dates are 'YYYY-MM-DD'.
+class HolidayDatabases {
+  public:
+    HolidayDatabases();
+
+    // Runs SQLite's own SQL.
+    static void exec(db::Connection& connection, const std::string& sqliteSql);
+    static long long count(db::Connection& connection, const std::string& sqliteSql);
+
+    // Last year's employer row with its holiday scheme.
+    void werkgever(int nummer, const Regeling& regeling = {});
+    // Last year's employee row and its tax data row of the same version: `deeltijd` is the part-time
+    // percentage (none for empty); `eigen` the employee's own options, replacing the employer's.
+    void werknemer(int werkgever, int nummer, std::optional<double> deeltijd = std::nullopt,
+                   const std::optional<Regeling>& eigen = std::nullopt);
+    // A row of last year's ledger.
+    void saldo(int werkgever, int werknemer, const char* opbouw, const char* verval, bool wettelijk, double dagen,
+               double uren = 0);
+    // A pay line of last year corrected on `herstel` (also its Ingangsdatum).
+    void regel(int werkgever, int werknemer, const char* herstel, double opbouwDagen, double opnameDagen = 0,
+               double opbouwUren = 0, double opnameUren = 0);
+
+    TempDir dir;
+    run::RunState state;
+    ScriptedInteraction ui;
+    run::Conversion conversion;
+};
+
+// An entry as a line a failing test shows well: "kind verval opbouw days/hours", e.g.
+// "Ja 2024-07-01 2023-12-31 20/160".
+std::string beschrijf(const tables::VakantieBoeking& boeking);
+std::vector<std::string> beschrijf(const tables::Grootboek& grootboek);
+
+} // namespace pxl::test
