@@ -61,13 +61,15 @@ class VakantiedagenConversie {
   private:
     void converteer(int werkgeversnummer, int werknemersnummer)
     {
+        const int oudWerkgeversnummer = m_conversion.state.GetOldWGNummer(werkgeversnummer);
         VakantiedagenSaldi saldi;
         try {
-            saldi = m_vakantiedagen.FillDataset(Jaar, Afsluitdatum, Afsluitdatum, werknemersnummer,
-                                                m_conversion.state.GetOldWGNummer(werkgeversnummer));
+            saldi =
+                m_vakantiedagen.FillDataset(Jaar, Afsluitdatum, Afsluitdatum, werknemersnummer, oudWerkgeversnummer);
         } catch (const std::exception& error) {
             throw std::runtime_error(std::string(error.what()) + " (werkgever " + std::to_string(werkgeversnummer) +
-                                     ", werknemer " + std::to_string(werknemersnummer) + ")");
+                                     ", in 2023 werkgever " + std::to_string(oudWerkgeversnummer) + ", werknemer " +
+                                     std::to_string(werknemersnummer) + ")");
         }
         if (saldi.resultaat.empty())
             return;

@@ -130,6 +130,50 @@ void HolidayDatabases::regel(int werkgever, int werknemer, const char* herstel, 
              sqlGetal(opnameDagen) + ", " + sqlGetal(opnameUren) + ")");
 }
 
+void HolidayDatabases::selecteer(int werkgever, int nieuwWerkgever)
+{
+    state.GeselecteerdeWerkgevers.add(run::TWerkgever(werkgever, ""));
+    state.GeselecteerdeWerkgevers.setNieuwWerkgeversnummer(state.GeselecteerdeWerkgevers.size() - 1, nieuwWerkgever);
+}
+
+void HolidayDatabases::werkgever2024(int nummer, bool toepassen)
+{
+    exec(conversion.newConn, "INSERT INTO Werkgever (Werkgeversnummer, Ingangsdatum, RegelingVakantieDgnToepassen) "
+                             "VALUES (" +
+                                 std::to_string(nummer) + ", '9999-12-31', " + ja(toepassen) + ")");
+}
+
+void HolidayDatabases::werknemer2024(int werkgever, int nummer)
+{
+    exec(conversion.newConn, "INSERT INTO Werknemersgegevens (Werkgeversnummer, Werknemersnummer, Ingangsdatum, "
+                             "Hersteldatum) VALUES (" +
+                                 std::to_string(werkgever) + ", " + std::to_string(nummer) +
+                                 ", '9999-12-31', '9999-12-31')");
+}
+
+void HolidayDatabases::saldo2024(int werkgever, int werknemer, const char* verval, double dagen)
+{
+    exec(conversion.newConn, "INSERT INTO OpgebouwdeVakantieDagen (Werkgeversnummer, Werknemersnummer, DatumOpbouw, "
+                             "DatumVerval, Wettelijk, VakantieDagen, VakantieUren) VALUES (" +
+                                 std::to_string(werkgever) + ", " + std::to_string(werknemer) + ", '2023-12-31', " +
+                                 sqlTekst(verval) + ", 0, " + sqlGetal(dagen) + ", 0)");
+}
+
+std::vector<std::string> HolidayDatabases::saldi2024()
+{
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = "SELECT Werkgeversnummer || '/' || Werknemersnummer || ' ' || Wettelijk || ' ' || DatumOpbouw || "
+                      "' ' || DatumVerval || ' ' || VakantieDagen || ' ' || VakantieUren FROM OpgebouwdeVakantieDagen "
+                      "ORDER BY Werkgeversnummer, Werknemersnummer, DatumVerval, Wettelijk";
+    if (sqlite3_prepare_v2(conversion.newConn.handle(), sql, -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(conversion.newConn.handle()));
+    std::vector<std::string> regels;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        regels.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return regels;
+}
+
 std::string beschrijf(const tables::VakantieBoeking& boeking)
 {
     return boeking.wettelijk + " " + db::toStorageText(boeking.datumVerval) + " " +

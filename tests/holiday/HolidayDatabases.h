@@ -49,6 +49,16 @@ class HolidayDatabases {
     void regel(int werkgever, int werknemer, const char* herstel, double opbouwDagen, double opnameDagen = 0,
                double opbouwUren = 0, double opnameUren = 0);
 
+    // Selects a 2023 employer under its 2024 number, as the employer investigation would.
+    void selecteer(int werkgever, int nieuwWerkgever);
+    // The working copy's employer (applying the scheme or not) and employee rows the step walks.
+    void werkgever2024(int nummer, bool toepassen = true);
+    void werknemer2024(int werkgever, int nummer);
+    // A row of the working copy's ledger.
+    void saldo2024(int werkgever, int werknemer, const char* verval, double dagen);
+    // The working copy's ledger rows as "employer/employee kind opbouw verval days hours", ordered.
+    std::vector<std::string> saldi2024();
+
     TempDir dir;
     run::RunState state;
     ScriptedInteraction ui;
