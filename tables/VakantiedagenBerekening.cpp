@@ -105,17 +105,18 @@ class Berekening {
     }
 
     // The working copy of the ledger that the withdrawals are booked on, and the withdrawals of earlier
-    // years that found no balance then and wait for one.
+    // years that found no balance then and wait for one. A waiting withdrawal keeps the expiry date of its
+    // ledger row, so that its settlement lands in the same group and cancels it: a settled withdrawal whose
+    // row expires would otherwise leave the settlement behind as days out of nothing.
     void maakWerkkopie()
     {
         m_werkkopie = m_grootboek;
         std::stable_sort(m_werkkopie.begin(), m_werkkopie.end(), vervaltEerder);
         for (const VakantieBoeking& boeking : m_werkkopie)
             if (boeking.hoeveelheid(m_dagen) < Hoeveelheid() && db::yearOf(boeking.datumOpbouw) < m_invoer.jaar) {
-                VakantieBoeking open = boeking;
-                open.wettelijk = SoortGeenOpbouw;
-                open.datumVerval = db::MaxDatum;
-                m_openOpnamen.push_back(std::move(open));
+                VakantieBoeking wachtend = boeking;
+                wachtend.wettelijk = SoortGeenOpbouw;
+                m_openOpnamen.push_back(std::move(wachtend));
             }
         std::stable_sort(
             m_openOpnamen.begin(), m_openOpnamen.end(),
@@ -127,22 +128,22 @@ class Berekening {
         const db::DateTime datum = som.hersteldatum;
         // Withdrawals still without balance are settled first, from what is eligible now.
         for (std::size_t i = 0; i < m_openOpnamen.size();) {
-            VakantieBoeking& open = m_openOpnamen[i];
-            const Hoeveelheid open_ = open.hoeveelheid(m_dagen);
-            if (open_ >= Hoeveelheid()) {
+            VakantieBoeking& wachtend = m_openOpnamen[i];
+            const Hoeveelheid bedrag = wachtend.hoeveelheid(m_dagen);
+            if (bedrag >= Hoeveelheid()) {
                 ++i;
                 continue;
             }
-            Hoeveelheid rest = -open_;
+            Hoeveelheid rest = -bedrag;
             OpnameAfboeken(rest, datum);
-            const Hoeveelheid geboekt = -open_ - rest;
+            const Hoeveelheid geboekt = -bedrag - rest;
             if (geboekt > Hoeveelheid()) {
-                AddGeenOpbouwRecords(datum, open.datumOpbouw, geboekt);
-                if (open_ == -geboekt) {
+                AddGeenOpbouwRecords(datum, wachtend.datumOpbouw, geboekt, wachtend.datumVerval);
+                if (bedrag == -geboekt) {
                     m_openOpnamen.erase(m_openOpnamen.begin() + static_cast<std::ptrdiff_t>(i));
                     continue;
                 }
-                open.hoeveelheid(m_dagen) += geboekt;
+                wachtend.hoeveelheid(m_dagen) += geboekt;
             }
             ++i;
         }
@@ -155,7 +156,7 @@ class Berekening {
             return;
         OpnameAfboeken(opname, datum);
         if (!opname.isNul()) {
-            const VakantieBoeking zonderSaldo = AddGeenOpbouwRecords(datum, datum, -opname);
+            const VakantieBoeking zonderSaldo = AddGeenOpbouwRecords(datum, datum, -opname, db::MaxDatum);
             m_openOpnamen.push_back(zonderSaldo);
         }
     }
@@ -192,10 +193,11 @@ class Berekening {
 
     // A "<Geen opbouw>" entry of the amount in the unit: a withdrawal without balance (negative) or the
     // later settlement of one (positive).
-    VakantieBoeking AddGeenOpbouwRecords(db::DateTime boekdatum, db::DateTime opbouw, Hoeveelheid hoeveelheid)
+    VakantieBoeking AddGeenOpbouwRecords(db::DateTime boekdatum, db::DateTime opbouw, Hoeveelheid hoeveelheid,
+                                         db::DateTime verval)
     {
         try {
-            VakantieBoeking boeking{0, db::MaxDatum, std::string(SoortGeenOpbouw), {}, {}, opbouw, boekdatum};
+            VakantieBoeking boeking{0, verval, std::string(SoortGeenOpbouw), {}, {}, opbouw, boekdatum};
             boeking.hoeveelheid(m_dagen) = hoeveelheid;
             m_werkkopie.push_back(boeking);
             m_saldi.details.push_back(boeking);

@@ -174,6 +174,22 @@ TEST_F(FillDatasetTest, AWithdrawalOfAnEarlierYearWithoutBalanceIsSettledByThisY
               uitkomst.details.end());
 }
 
+class SettledWithdrawalTest : public FillDatasetTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SettledWithdrawalTest, ASettledWithdrawalOfAnEarlierYearLeavesNothingBehindWhenItsRowExpires)
+{
+    // Last year's ledger holds a withdrawal without balance that expired on 1-7-2023; this year's accrual
+    // settles it. Settled, it must not come back as days out of nothing once its row expires.
+    db.werkgever(1, {.automatischAfboeken = GetParam(), .dgnWettelijk = 0});
+    db.werknemer(1, 10);
+    db.saldo(1, 10, "2022-12-31", "2023-07-01", false, -2);
+    db.regel(1, 10, "2023-02-01", 3);
+
+    EXPECT_EQ(resultaat(), (Regels{"Nee 2029-01-01 2023-12-31 1/0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(MetEnZonderAfboeken, SettledWithdrawalTest, ::testing::Bool());
+
 struct NulGeval {
     const char* eenheid;
     double dagen;
