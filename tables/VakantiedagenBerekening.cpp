@@ -126,11 +126,12 @@ class Berekening {
     void boekOpnamen(const VakantiedagenSom& som)
     {
         const db::DateTime datum = som.hersteldatum;
-        // Withdrawals still without balance are settled first, from what is eligible now.
+        // Withdrawals still without balance are settled first, from what is eligible now; one whose ledger
+        // row has expired claims nothing any more.
         for (std::size_t i = 0; i < m_openOpnamen.size();) {
             VakantieBoeking& wachtend = m_openOpnamen[i];
             const Hoeveelheid bedrag = wachtend.hoeveelheid(m_dagen);
-            if (bedrag >= Hoeveelheid()) {
+            if (bedrag >= Hoeveelheid() || wachtend.datumVerval <= datum) {
                 ++i;
                 continue;
             }

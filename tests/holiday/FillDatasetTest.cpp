@@ -188,6 +188,19 @@ TEST_P(SettledWithdrawalTest, ASettledWithdrawalOfAnEarlierYearLeavesNothingBehi
     EXPECT_EQ(resultaat(), (Regels{"Nee 2029-01-01 2023-12-31 1/0"}));
 }
 
+TEST_P(SettledWithdrawalTest, AnExpiredWithdrawalWithoutBalanceClaimsNoLaterAccrual)
+{
+    db.werkgever(1, {.automatischAfboeken = GetParam(), .dgnWettelijk = 0});
+    db.werknemer(1, 10);
+    db.saldo(1, 10, "2022-12-31", "2023-07-01", false, -2);
+    db.regel(1, 10, "2023-08-01", 3);
+
+    if (GetParam())
+        EXPECT_EQ(resultaat(), (Regels{"Nee 2029-01-01 2023-12-31 3/0"}));
+    else
+        EXPECT_EQ(resultaat(), (Regels{"<Geen opbouw> 2023-07-01 2023-12-31 -2/0", "Nee 2029-01-01 2023-12-31 3/0"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(MetEnZonderAfboeken, SettledWithdrawalTest, ::testing::Bool());
 
 struct NulGeval {
