@@ -34,7 +34,7 @@ class FillDatasetTest : public ::testing::Test {
         }
     }
 
-    HolidayDatabases db;
+    HolidayDatabases db{false};
 };
 
 TEST_F(FillDatasetTest, SplitsAccrualsIntoStatutoryUpToTheEntitlementAndExtraWithTheirTerms)

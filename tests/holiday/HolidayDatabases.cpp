@@ -44,15 +44,17 @@ std::string hoeveelheid(tables::Hoeveelheid waarde)
 
 } // namespace
 
-HolidayDatabases::HolidayDatabases() : conversion(state, ui, run::ConversionSettings{})
+HolidayDatabases::HolidayDatabases(bool metWerkkopie) : conversion(state, ui, run::ConversionSettings{})
 {
     const auto oldFile = dir / "pxlx2023.mdb";
+    schema::createDatabase(oldFile, schema::Edition::Pxl2023);
+    conversion.oldConn.open(oldFile);
+    if (!metWerkkopie)
+        return;
     const auto newFile = dir / "rivmot2.mdb";
     const auto constFile = dir / "PXLC2024.mdb";
-    schema::createDatabase(oldFile, schema::Edition::Pxl2023);
     schema::createDatabase(newFile, schema::Edition::Pxl2024);
     schema::createDatabase(constFile, schema::Edition::Constants);
-    conversion.oldConn.open(oldFile);
     conversion.newConn.open(newFile);
     conversion.newConstConn.open(constFile);
 }

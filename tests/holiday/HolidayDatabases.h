@@ -30,7 +30,8 @@ struct Regeling {
 // an empty run state, and writers for the rows the holiday days are made of. Dates are 'YYYY-MM-DD'.
 class HolidayDatabases {
   public:
-    HolidayDatabases();
+    // Without the working copy only last year's database is made, which is all a replay reads.
+    explicit HolidayDatabases(bool metWerkkopie = true);
 
     // Runs SQLite's own SQL.
     static void exec(db::Connection& connection, const std::string& sqliteSql);
