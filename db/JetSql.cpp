@@ -532,6 +532,10 @@ private:
         const TranslatedSoFar guard(*this, pending);
         SqlPiece right = asJetValue(parseExpression(ComparePower + 1));
         left = asJetValue(std::move(left));
+        if (left.kind == SqlValueKind::Date)
+            right = asJetDate(std::move(right));
+        else if (right.kind == SqlValueKind::Date)
+            left = asJetDate(std::move(left));
         if (mayBeText(left) && mayBeText(right))
             right = withJetCollation(std::move(right));
         return combine(left, op.leading, op.text, right, precedence, SqlValueKind::Truth);
@@ -581,11 +585,15 @@ private:
         if (mayBeText(left))
             left = withJetCollation(std::move(left));
         if (isWord(*op, "BETWEEN")) {
-            const SqlPiece low = asJetValue(parseExpression(ComparePower + 1));
+            SqlPiece low = asJetValue(parseExpression(ComparePower + 1));
             if (!isWord(peek(), "AND"))
                 fail("BETWEEN without AND", peek());
             const JetToken& conjunction = advance();
-            const SqlPiece high = asJetValue(parseExpression(ComparePower + 1));
+            SqlPiece high = asJetValue(parseExpression(ComparePower + 1));
+            if (left.kind == SqlValueKind::Date) {
+                low = asJetDate(std::move(low));
+                high = asJetDate(std::move(high));
+            }
             SqlPiece result = combine(left, opLeading, opText, low, P::Equality, SqlValueKind::Truth);
             emit(result.text, conjunction.leading, conjunction.text);
             emit(result.text, high.leading, operandAbove(high, P::Equality));
@@ -651,6 +659,7 @@ private:
         case JetTokenKind::DateLiteral:
             advance();
             piece.text = isoLiteralFromDateLiteral(token.text);
+            piece.kind = SqlValueKind::Date;
             return piece;
         case JetTokenKind::Identity:
             if (!equalsIgnoreCase(token.text, "@@IDENTITY"))

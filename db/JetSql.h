@@ -47,7 +47,9 @@ private:
 // - TOP n becomes LIMIT n of its SELECT. Jet would also return rows that tie with the n-th on the
 //   ORDER BY columns; LIMIT does not.
 // - @@Identity becomes last_insert_rowid(): the id column must be the table's INTEGER PRIMARY KEY.
-// - Date literals (#12/31/2023#) become ISO text literals ('2023-12-31'), the form dates are stored in.
+// - Date literals (#12/31/2023#) become ISO text literals ('2023-12-31'), the form dates are stored in. A text
+//   or parameter compared with a date column (=, <>, <, >, <=, >=, BETWEEN) is read as a date, in the Dutch
+//   form '31-12-2023' as well as the stored one; text that is no date is Jet's type mismatch.
 // - Names are written as SQLite identifiers: [Naam] becomes "Naam", and a plain name that is a SQLite
 //   keyword (Limit, Order, Key) is quoted too. The connection must not read unknown quoted names as text
 //   (applyJetSemantics).

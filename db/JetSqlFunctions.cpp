@@ -482,6 +482,16 @@ void jetDateText(sqlite3_context* context, int argc, sqlite3_value** argv)
     resultText(context, jetText(argv[0]));
 }
 
+// A value compared with a date column, as Jet turns it into a date: the storage form of the date.
+void jetToDate(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    if (const auto date = dateOf(argv[0]))
+        return resultText(context, toStorageText(*date));
+    sqlite3_result_error(context, TypeMismatch, -1);
+}
+
 // value LIKE pattern, as Jet matches it; null when either is null.
 void jetLike(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
@@ -549,6 +559,7 @@ constexpr Registration Functions[] = {
     {"jet_format", 2, jetFormat},
     {"jet_like", 2, jetLike},
     {"jet_datetext", 1, jetDateText},
+    {"jet_todate", 1, jetToDate},
     {"jet_year", 1, jetDatePart<DatePart::Year>},
     {"jet_month", 1, jetDatePart<DatePart::Month>},
     {"jet_day", 1, jetDatePart<DatePart::Day>},

@@ -33,6 +33,16 @@ SqlPiece asJetText(SqlPiece piece)
     return piece;
 }
 
+SqlPiece asJetDate(SqlPiece piece)
+{
+    if (!mayBeText(piece))
+        return piece;
+    piece.text = "jet_todate(" + piece.text + ")";
+    piece.precedence = sqlite_precedence::Atom;
+    piece.kind = SqlValueKind::Date;
+    return piece;
+}
+
 bool mayBeText(const SqlPiece& piece)
 {
     return piece.kind != SqlValueKind::Number && piece.kind != SqlValueKind::Date &&

@@ -39,6 +39,10 @@ SqlPiece asJetValue(SqlPiece piece);
 // The piece where Jet wants text: a date column reads in the Dutch form, 'dd-mm-yyyy'.
 SqlPiece asJetText(SqlPiece piece);
 
+// The piece compared with a date column: text ('31-12-2023' or '2023-12-31') or a serial number becomes the
+// date's storage form, as Jet turns it into a date; text that is no date stops the statement.
+SqlPiece asJetDate(SqlPiece piece);
+
 // Whether comparing the piece as text needs the Jet text collation: anything but numbers and truth values.
 bool mayBeText(const SqlPiece& piece);
 

@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, ExpressionResults, ::testing::Values(
     ExpressionCase{"Day(Geboren)", "17"},
     ExpressionCase{"Year(#12/31/2023#)", "2023"},
     ExpressionCase{"Day('31-12-9999')", "31"},
+    ExpressionCase{"Month('1-12-2023')", "12"},
+    ExpressionCase{"Day('17-5-1980')", "17"},
     ExpressionCase{"Year(Tussenvoegsels)", "null"},
     ExpressionCase{"Len(Date())", "10"},
     ExpressionCase{"Len(Now())", "19"}));

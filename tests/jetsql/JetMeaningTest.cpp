@@ -129,6 +129,14 @@ INSTANTIATE_TEST_SUITE_P(TextIgnoringCase, JetMeaning, ::testing::Values(
                 {{"'Zulu'"}, {"'Bravo'"}, {"'alfa'"}}},
     MeaningCase{"SELECT Naam FROM Persoon WHERE Id IN (1, 2) ORDER BY UCase(Naam) & ''", {{"'alfa'"}, {"'Bravo'"}}}));
 
+// Text compared with a date column is read as a date, in the Dutch form too.
+INSTANTIATE_TEST_SUITE_P(DatesComparedWithText, JetMeaning, ::testing::Values(
+    MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE Ingangsdatum = '17-5-1980'", {{"2"}}},
+    MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE '01-01-2023' = Ingangsdatum", {{"1"}}},
+    MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE Ingangsdatum BETWEEN '1-1-1980' AND '2023-01-01' "
+                "ORDER BY 1", {{"1"}, {"2"}}},
+    MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE Ingangsdatum < \"31-12-1999\"", {{"2"}}}));
+
 // Column names that SQLite reads as keywords.
 INSTANTIATE_TEST_SUITE_P(KeywordColumns, JetMeaning, ::testing::Values(
     MeaningCase{"SELECT Limit, Key, Returning, [Order] FROM Regel WHERE Key = 20", {{"2", "20", "'b'", "200"}}},
@@ -258,6 +266,8 @@ TEST(JetRuntimeArguments, MidLeftAndRoundRefuseArgumentsJetRefuses)
         EXPECT_THROW(database.query(jet), db::DbError) << jet;
     }
     EXPECT_THROW(database.query("SELECT Abs('abc')"), db::DbError);
+    database.executeSqlite("CREATE TABLE d (Datum DATETIME); INSERT INTO d VALUES ('2023-12-31');");
+    EXPECT_THROW(database.query("SELECT Datum FROM d WHERE Datum = 'geen datum'"), db::DbError);
 }
 
 } // namespace
