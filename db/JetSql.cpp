@@ -605,15 +605,17 @@ private:
         const JetToken& open = advance();
         const std::string opening = " (";
         const TranslatedSoFar openGuard(*this, opening);
-        SqlPiece list{std::string(open.leading), "(" + parenthesisedContents(), P::Atom, SqlValueKind::Other, {}};
+        const bool dates = left.kind == SqlValueKind::Date;
+        SqlPiece list{std::string(open.leading), "(" + parenthesisedContents(nullptr, dates), P::Atom,
+                      SqlValueKind::Other, {}};
         const JetToken& close = expectClose();
         emit(list.text, close.leading, ")");
         return combine(left, opLeading, opText, list, P::Equality, SqlValueKind::Truth);
     }
 
     // After "(": a subquery, or one or more expressions separated by commas; stops before ")". One expression
-    // keeps what it is (a truth value stays one); in a list every item is a value.
-    std::string parenthesisedContents(SqlValueKind* singleKind = nullptr)
+    // keeps what it is (a truth value stays one); in a list every item is a value, with `dates` a date.
+    std::string parenthesisedContents(SqlValueKind* singleKind = nullptr, bool dates = false)
     {
         if (isWord(peek(), "SELECT"))
             return translateLevel(true, Context::Expression);
@@ -629,7 +631,9 @@ private:
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i > 0)
                 emit(out, separators[i - 1], ",");
-            const SqlPiece item = items.size() > 1 ? asJetValue(std::move(items[i])) : std::move(items[i]);
+            SqlPiece item = items.size() > 1 || dates ? asJetValue(std::move(items[i])) : std::move(items[i]);
+            if (dates)
+                item = asJetDate(std::move(item));
             emit(out, item.leading, item.text);
         }
         if (singleKind)

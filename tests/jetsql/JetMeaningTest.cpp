@@ -135,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(DatesComparedWithText, JetMeaning, ::testing::Values(
     MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE '01-01-2023' = Ingangsdatum", {{"1"}}},
     MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE Ingangsdatum BETWEEN '1-1-1980' AND '2023-01-01' "
                 "ORDER BY 1", {{"1"}, {"2"}}},
-    MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE Ingangsdatum < \"31-12-1999\"", {{"2"}}}));
+    MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE Ingangsdatum < \"31-12-1999\"", {{"2"}}},
+    MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE Ingangsdatum IN ('1-1-2023', #5/17/1980#) ORDER BY 1",
+                {{"1"}, {"2"}}},
+    MeaningCase{"SELECT Werkgeversnummer FROM Werkgever WHERE Ingangsdatum IN (SELECT Max(Ingangsdatum) "
+                "FROM Werkgever)", {{"1"}}}));
 
 // Column names that SQLite reads as keywords.
 INSTANTIATE_TEST_SUITE_P(KeywordColumns, JetMeaning, ::testing::Values(
