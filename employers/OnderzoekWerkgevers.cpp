@@ -5,6 +5,7 @@
 #include "employers/ConversieException.h"
 #include "employers/DeleteWerkgever.h"
 #include "employers/SelectieTekst.h"
+#include "employers/Waardecontroles.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -134,6 +135,7 @@ void OnderzoekWerkgevers(run::Conversion& conversion)
         return;
     try {
         conversion.status("Onderzoeken geselecteerde werkgevers");
+        controleerWerkgeversnummers(conversion.newConn);
         int volgendNummer = volgendVrijNummer(conversion.newConn);
         std::map<int, int> vervangen;
         db::Query lbQuery(conversion.oldConn, LoonbelastingnummerSql);
