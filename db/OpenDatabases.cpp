@@ -143,6 +143,7 @@ void OpenDatabases(run::Conversion& conversion)
     if (conversion.state.Annuleren)
         return;
     try {
+        conversion.integrityCheck.abandon();
         conversion.status("Databases openen...");
         if (conversion.state.DatabaseDriver.empty())
             throw PlainMessage("Geselecteerde database driver is incorrect.");
@@ -164,10 +165,12 @@ void OpenDatabases(run::Conversion& conversion)
         ConnectDatabase(conversion.newConstConn, fileInFolder(newFolder, ConstDatabaseName).string(),
                         conversion.settings.constDatabasePassword, ReadShareDenyWrite);
         conversion.interaction.processEvents();
-        // Nothing is written before all three are known to be sound: a damaged input converts to wrong data.
-        checkNotDamaged(conversion.oldConn, conversion.oldConn.file().string());
+        // A damaged database converts to wrong data. The working copy and the constants database are checked
+        // here; the 2023 database, by far the largest, on a thread of its own while the user makes the
+        // selections: the steps that convert what they read wait for it.
         checkNotDamaged(conversion.newConn, fileInFolder(newFolder, NewDatabaseName).string());
         checkNotDamaged(conversion.newConstConn, conversion.newConstConn.file().string());
+        conversion.integrityCheck.start(conversion.oldConn.file());
 
         CheckRivMot200Database(conversion);
         if (conversion.state.Overschrijven)

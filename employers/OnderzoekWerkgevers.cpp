@@ -1,5 +1,6 @@
 #include "employers/OnderzoekWerkgevers.h"
 
+#include "db/IntegrityCheck.h"
 #include "db/Query.h"
 #include "employers/AfbreekException.h"
 #include "employers/ConversieException.h"
@@ -164,6 +165,8 @@ void OnderzoekWerkgevers(run::Conversion& conversion)
     } catch (const ConversieException&) {
         state.Annuleren = true;
     } catch (const AfbreekException&) {
+        throw;
+    } catch (const db::DamagedDatabase&) {
         throw;
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("TfrmMain.OnderzoekWerkgevers: ") + error.what());

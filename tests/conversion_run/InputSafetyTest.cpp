@@ -50,14 +50,25 @@ protected:
         scriptTypicalAnswers();
     }
 
-    // A run refused before it wrote anything: no dialog was offered, every database as it was.
+    // A run refused before it converted anything, every database as it was.
     void expectRefusedBeforeAnyWrite(RunOutcome outcome)
     {
         EXPECT_EQ(outcome, RunOutcome::Failed);
         EXPECT_FALSE(showedSuccess());
-        EXPECT_TRUE(ui.offers.empty()) << "the run went on to the employer selection";
+        for (const std::string& status : ui.statuses)
+            EXPECT_NE(status.rfind("Werkgever (", 0), 0u) << "the employer conversion ran";
         expectNewDatabaseUntouched();
         expectInputsUntouched();
+    }
+
+    void expectDamageReported(const fs::path& file)
+    {
+        const std::string message = fatalMessage();
+        const std::string begin = "De database \"" + file.string() + "\" is beschadigd (";
+        const std::string end = "). Zet dit bestand terug uit een backup en start de conversie opnieuw.";
+        EXPECT_EQ(message.rfind(begin, 0), 0u) << message;
+        ASSERT_GE(message.size(), end.size()) << message;
+        EXPECT_EQ(message.substr(message.size() - end.size()), end) << message;
     }
 };
 
@@ -108,13 +119,10 @@ TEST_P(DamagedInputTest, StopsTheRunNamingTheFileToRestore)
 
     const RunOutcome outcome = start();
 
-    const std::string message = fatalMessage();
-    const std::string begin = "De database \"" + file.string() + "\" is beschadigd (";
-    const std::string end = "). Zet dit bestand terug uit een backup en start de conversie opnieuw.";
-    EXPECT_EQ(message.rfind(begin, 0), 0u) << message;
-    ASSERT_GE(message.size(), end.size()) << message;
-    EXPECT_EQ(message.substr(message.size() - end.size()), end) << message;
+    expectDamageReported(file);
     expectRefusedBeforeAnyWrite(outcome);
+    if (file != folders.oldDatabase())
+        EXPECT_TRUE(ui.offers.empty()) << "the run went on to the employer selection";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDatabase, DamagedInputTest,
@@ -122,6 +130,22 @@ INSTANTIATE_TEST_SUITE_P(EveryDatabase, DamagedInputTest,
                                            DamageCase{"TheConstantsDatabase", ConstDatabase},
                                            DamageCase{"The2024Database", NewDatabase}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The 2023 database is checked while the user makes the selections; without an employer to replace, the
+// employer conversion is the first step that waits for the check.
+TEST_F(InputSafetyTest, TheEmployerConversionWaitsForTheCheckOfThe2023Database)
+{
+    damageATableTheRunNeverReads(folders.oldDatabase());
+    ui.selectionAnswers.clear();
+    ui.restoreChoices.clear();
+    ui.selectionAnswers.push_back(acceptExcept({1, 2, 3, 5}));
+
+    const RunOutcome outcome = start();
+
+    expectDamageReported(folders.oldDatabase());
+    expectRefusedBeforeAnyWrite(outcome);
+    EXPECT_TRUE(ui.restoreOffers.empty());
+}
 
 // The inputs after a run that fails late, in the employer conversion: both as they were.
 TEST_F(InputSafetyTest, AFailedRunLeavesBothInputsAsTheyWere)
