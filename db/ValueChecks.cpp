@@ -28,9 +28,8 @@ bool isStorageDate(std::string_view text)
         return false;
     if (!digitsAt(text, 0, 4) || text[4] != '-' || !digitsAt(text, 5, 2) || text[7] != '-' || !digitsAt(text, 8, 2))
         return false;
-    if (text.size() == 19 &&
-        (text[10] != ' ' || !digitsAt(text, 11, 2) || text[13] != ':' || !digitsAt(text, 14, 2) || text[16] != ':' ||
-         !digitsAt(text, 17, 2)))
+    if (text.size() == 19 && (text[10] != ' ' || !digitsAt(text, 11, 2) || text[13] != ':' || !digitsAt(text, 14, 2) ||
+                              text[16] != ':' || !digitsAt(text, 17, 2)))
         return false;
     return parseDateText(text).has_value();
 }
@@ -111,7 +110,8 @@ std::optional<std::string> invalidBecause(const Value& value, ValueKind kind, Nu
 
 int wholeNumber(const Field& field, const ValuePlace& place)
 {
-    return static_cast<int>(std::get<std::int64_t>(checkedValue(field, ValueKind::WholeNumber, NullIs::Refused, place)));
+    return static_cast<int>(
+        std::get<std::int64_t>(checkedValue(field, ValueKind::WholeNumber, NullIs::Refused, place)));
 }
 
 std::optional<DateTime> storedDate(const Field& field, const ValuePlace& place, NullIs null)
