@@ -57,7 +57,7 @@ const std::pair<const char*, const char*> PensioenGetalKolommen[] = {
 };
 
 class HeffingsConversie {
-  public:
+public:
     HeffingsConversie(run::Conversion& conversion, std::string tabel)
         : m_conversion(conversion), m_tabel(std::move(tabel)), m_regels(db::toLower(m_tabel) == "heffingsregels"),
           m_gegevens(db::toLower(m_tabel) == "heffingsgegevens"), m_pensioenfonds(conversion.newConn, PensioenfondsSql),
@@ -90,7 +90,7 @@ class HeffingsConversie {
         m_doel.close();
     }
 
-  private:
+private:
     void converteerWerknemer(int werkgeversnummer, int nieuwWerkgeversnummer, int werknemersnummer)
     {
         m_werknemer.param("WGNr").setInteger(nieuwWerkgeversnummer);

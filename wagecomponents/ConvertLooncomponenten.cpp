@@ -65,7 +65,7 @@ std::string eigenLooncomponentenSql(int werkgeversnummer)
 }
 
 class LooncomponentConversie {
-  public:
+public:
     explicit LooncomponentConversie(run::Conversion& conversion)
         : m_conversion(conversion), m_doel(conversion.newConn, "Looncomponenten"), m_eersteVrij(conversion.newConn),
           m_eigen(conversion.oldConn)
@@ -99,7 +99,7 @@ class LooncomponentConversie {
         m_doel.close();
     }
 
-  private:
+private:
     void kopieerAlgemeneSet(const AlgemeneSet& algemeen, int werkgeversnummer, int nieuwWerkgeversnummer)
     {
         const std::string status = "Overnemen looncomponenten voor werkgever " + std::to_string(werkgeversnummer);

@@ -15,12 +15,12 @@ void DeleteLooncomponenten(db::Connection& newConn);
 // working copy holds, 1 for an empty column. Sees the rows posted earlier in the same run. The query is
 // prepared once and reused.
 class EersteVrijeLooncomponentNummer {
-  public:
+public:
     explicit EersteVrijeLooncomponentNummer(db::Connection& newConn);
     // A failure passes with "TfrmMain.GetEersteVrijeLooncomponentNummer: " in front.
     int operator()(int werkgeversnummer, int kolomnummer);
 
-  private:
+private:
     db::Query m_query;
 };
 

@@ -51,7 +51,7 @@ const Aandeel Werknemersdeel{"WNBoekenInKolom",   RegeltypeWerknemersdeel, "Loon
                              "GrondslagnummerWN", "AfwijkendeGrondslagWN", "ActiefWN"};
 
 class FondsHeffingsregels {
-  public:
+public:
     explicit FondsHeffingsregels(run::Conversion& conversion)
         : m_conversion(conversion), m_doel(conversion.newConn, "heffingsregels"),
           m_pensioenfonds(conversion.newConn, PensioenfondsSql), m_deelname(conversion.oldConn, DeelnameSql),
@@ -67,7 +67,7 @@ class FondsHeffingsregels {
         m_doel.close();
     }
 
-  private:
+private:
     void converteerWerkgever(int werkgeversnummer, int nieuwWerkgeversnummer)
     {
         const run::RunState& state = m_conversion.state;

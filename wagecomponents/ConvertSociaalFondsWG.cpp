@@ -43,7 +43,7 @@ db::RowCopier volledigeKopie(db::RowSource& bron, db::RowSource& doel, const std
 }
 
 class SociaalFondsConversie {
-  public:
+public:
     explicit SociaalFondsConversie(run::Conversion& conversion)
         : m_conversion(conversion), m_state(conversion.state), m_fondsen(conversion.newConn, "SociaalFondsWG"),
           m_looncomponenten(conversion.newConn, "Looncomponenten"),
@@ -76,7 +76,7 @@ class SociaalFondsConversie {
         m_fondsen.close();
     }
 
-  private:
+private:
     // The 2024 number of the first fund of the employer with that description, or -1.
     int GetNewSFNummer(int werkgeversnummer, const std::string& omschrijving)
     {
