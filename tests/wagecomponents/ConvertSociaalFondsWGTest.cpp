@@ -1,6 +1,6 @@
-#include "WageDatabases.h"
-
 #include "wagecomponents/ConvertSociaalFondsWG.h"
+
+#include "WageDatabases.h"
 
 using namespace pxl;
 using namespace pxl::wagecomponents;
