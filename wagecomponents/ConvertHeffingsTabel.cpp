@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/FieldType.h"
+#include "db/Value.h"
 #include "db/Query.h"
 #include "db/RowCopier.h"
 #include "db/Table.h"
@@ -65,7 +66,8 @@ struct PensioenAttributen {
 struct DoelKolommen {
     DoelKolommen(db::Table& doel, bool regels, bool gegevens)
         : werkgeversnummer(doel.field("Werkgeversnummer").index()), ingangsdatum(doel.field("Ingangsdatum").index()),
-          hersteldatum(doel.field("Hersteldatum").index()), svdagen(gegevens ? doel.field("svdagen").index() : -1)
+          hersteldatum(doel.field("Hersteldatum").index()), svdagen(gegevens ? doel.field("svdagen").index() : -1),
+          maxDatum(db::toStorage(db::fromDateTime(db::MaxDatum), doel.field(ingangsdatum).type()))
     {
         if (!regels)
             return;
@@ -82,6 +84,7 @@ struct DoelKolommen {
     }
 
     int werkgeversnummer, ingangsdatum, hersteldatum, svdagen;
+    db::Value maxDatum; // 31-12-9999 as the date columns store it, made once
     int cumulatief = -1, looncomponentnummer = -1, kolomnummer = -1, percentage = -1, regeltype = -1;
     int pensioen[6] = {};
 };
@@ -270,8 +273,8 @@ private:
                     m_doel.field(doel.pensioen[i]).setInteger(-1);
             }
         }
-        m_doel.field(doel.ingangsdatum).setDateTime(db::MaxDatum);
-        m_doel.field(doel.hersteldatum).setDateTime(db::MaxDatum);
+        m_doel.setFieldValue(doel.ingangsdatum, doel.maxDatum);
+        m_doel.setFieldValue(doel.hersteldatum, doel.maxDatum);
         m_doel.post();
     }
 

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "db/Table.h"
+#include "db/Value.h"
 #include "db/Transaction.h"
 #include "wagecomponents/CloseIfActive.h"
 
@@ -93,6 +94,9 @@ public:
             m_aandeelDoel.push_back(m_doel.field(kolom).index());
         for (const auto& [kolom, bron] : PensioenKolommen)
             m_pensioenDoel.push_back(m_doel.field(kolom).index());
+        m_ingangsdatum = m_doel.field("Ingangsdatum").index();
+        m_hersteldatum = m_doel.field("Hersteldatum").index();
+        m_maxDatum = db::toStorage(db::fromDateTime(db::MaxDatum), m_doel.field(m_ingangsdatum).type());
         for (const run::TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
             converteerWerkgever(werkgever.Werkgeversnummer, werkgever.NieuwWerkgeversnummer);
         m_doel.close();
@@ -175,8 +179,8 @@ private:
         m_doel.field("Werkgeversnummer").setInteger(nieuwWerkgeversnummer);
         m_doel.field("Werknemersnummer").setInteger(werknemersnummer);
         m_doel.field("Heffingstype").setInteger(0);
-        m_doel.field("Ingangsdatum").setDateTime(db::MaxDatum);
-        m_doel.field("Hersteldatum").setDateTime(db::MaxDatum);
+        m_doel.setFieldValue(m_ingangsdatum, m_maxDatum);
+        m_doel.setFieldValue(m_hersteldatum, m_maxDatum);
         m_doel.field("RegelType").setInteger(regeltype);
         m_doel.field("Fondsnummer").setInteger(nieuwFonds);
         for (int i = 0; i < AandeelKolommen; ++i)
@@ -198,6 +202,9 @@ private:
     db::Query m_fonds;
     std::vector<int> m_aandeelDoel;
     std::vector<int> m_pensioenDoel;
+    int m_ingangsdatum = -1;
+    int m_hersteldatum = -1;
+    db::Value m_maxDatum; // 31-12-9999 as the date columns store it, made once
 };
 
 } // namespace
