@@ -2,10 +2,10 @@
 
 #include "db/DbError.h"
 #include "db/FieldType.h"
-#include "db/Value.h"
 #include "db/Query.h"
 #include "db/RowCopier.h"
 #include "db/Table.h"
+#include "db/Value.h"
 #include "employers/ConversieAfgebroken.h"
 #include "employers/Sectorpremie.h"
 #include "wagecomponents/CloseIfActive.h"
@@ -143,35 +143,46 @@ public:
 private:
     void converteerWerknemer(int werkgeversnummer, int nieuwWerkgeversnummer, int werknemersnummer)
     {
-        m_werknemer.param("WGNr").setInteger(nieuwWerkgeversnummer);
-        m_werknemer.param("WNNr").setInteger(werknemersnummer);
-        m_werknemer.open();
-        const PremieGegevens premies = premieGegevens();
-        int pensioenfonds = -1;
-        if (!m_werknemer.eof() && !m_werknemer.field("PAPensioenfonds_id").isNull())
-            pensioenfonds = m_werknemer.field("PAPensioenfonds_id").asInteger();
-        const PensioenAttributen* pensioen =
-            m_regels && pensioenfonds != -1 ? pensioenAttributen(pensioenfonds) : nullptr;
-
         m_bron.param("WGNr").setInteger(werkgeversnummer);
         m_bron.param("WNNr").setInteger(werknemersnummer);
         m_bron.open();
         if (!m_bron.eof()) {
             bereidKopieVoor();
+            // Only tax lines depend on the employee's 2024 data; tax data are copied as they are.
+            PremieGegevens premies;
+            const PensioenAttributen* pensioen = nullptr;
+            if (m_regels)
+                leesWerknemer(nieuwWerkgeversnummer, werknemersnummer, premies, pensioen);
             const int ingangsdatum = m_bronKolommen->ingangsdatum;
             const db::Value nieuwsteDatum = m_bron.fieldValue(ingangsdatum);
             for (; !m_bron.eof() && m_bron.fieldValue(ingangsdatum) == nieuwsteDatum; m_bron.next())
                 kopieerRegel(werkgeversnummer, nieuwWerkgeversnummer, premies, pensioen);
         }
-        m_werknemer.close();
         m_bron.close();
+    }
+
+    // The employee's premium data and pension scheme from the working copy; an employee without a row (or
+    // whose employer row is missing) has none.
+    void leesWerknemer(int nieuwWerkgeversnummer, int werknemersnummer, PremieGegevens& premies,
+                       const PensioenAttributen*& pensioen)
+    {
+        m_werknemer.param("WGNr").setInteger(nieuwWerkgeversnummer);
+        m_werknemer.param("WNNr").setInteger(werknemersnummer);
+        m_werknemer.open();
+        premies = premieGegevens();
+        int pensioenfonds = -1;
+        if (!m_werknemer.eof() && !m_werknemer.field("PAPensioenfonds_id").isNull())
+            pensioenfonds = m_werknemer.field("PAPensioenfonds_id").asInteger();
+        m_werknemer.close();
+        if (pensioenfonds != -1)
+            pensioen = pensioenAttributen(pensioenfonds);
     }
 
     // The employee's premium data; an employee without a row (or whose employer row is missing) has none.
     PremieGegevens premieGegevens()
     {
         PremieGegevens gegevens;
-        if (!m_regels || m_werknemer.eof())
+        if (m_werknemer.eof())
             return gegevens;
         gegevens.codeZvw = m_werknemer.field("CodeZvw").asString();
         gegevens.eigenRisicodragerWGA = m_werknemer.field("EigenRisicodragerWGA").asBoolean();
