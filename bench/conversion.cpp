@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Measurement {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time: steadier than the wall clock on a shared machine
     long peakKilobytes = 0;
     std::vector<std::pair<std::string, double>> steps; // name and seconds, in run order
 };
@@ -93,12 +94,25 @@ long long totalRows(const fs::path& file)
     return rows;
 }
 
+double cpuSeconds(const rusage& usage)
+{
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+double cpuSecondsOf(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return cpuSeconds(usage);
+}
+
 Measurement floorCopy(const fs::path& source, const fs::path& target)
 {
     fs::remove(target);
     pxl::schema::createDatabase(target, pxl::schema::Edition::Pxl2023);
     sqlite3* db = nullptr;
     sqlite3_open(target.c_str(), &db);
+    const double cpuStart = cpuSecondsOf(RUSAGE_SELF);
     const auto start = Clock::now();
     sqlite3_exec(db, ("ATTACH '" + source.string() + "' AS src").c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -109,8 +123,9 @@ Measurement floorCopy(const fs::path& source, const fs::path& target)
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = cpuSecondsOf(RUSAGE_SELF) - cpuStart;
     sqlite3_close(db);
-    return {seconds, 0, {}};
+    return {seconds, cpu, 0, {}};
 }
 
 Measurement convert(const fs::path& dir)
@@ -137,7 +152,7 @@ Measurement convert(const fs::path& dir)
         std::fprintf(stderr, "conversion failed with status %d; its messages are in %s\n", status, errors.c_str());
         std::exit(1);
     }
-    return {seconds, usage.ru_maxrss, readStepTimes(errors)};
+    return {seconds, cpuSeconds(usage), usage.ru_maxrss, readStepTimes(errors)};
 }
 
 // The steps that took time at either scale, costliest (at the larger scale) first.
@@ -190,14 +205,16 @@ int main(int argc, char** argv)
     fs::create_directories(root);
     const Result small = measure(root, employers, perEmployer);
     const Result large = measure(root, employers * 2, perEmployer);
-    std::printf("%-10s %10s %12s %10s %8s %14s %12s\n", "employees", "convert s", "floor s", "ratio", "rows",
-                "rows/s", "peak MiB");
+    std::printf("%-10s %10s %9s %7s %10s %9s %7s %8s %10s %9s\n", "employees", "convert s", "floor s", "ratio",
+                "convert cpu", "floor cpu", "ratio", "rows", "rows/s", "peak MiB");
     for (const Result& r : {small, large})
-        std::printf("%-10d %10.3f %12.3f %10.2f %8lld %14.0f %12.1f\n", r.employees, r.conversion.seconds,
-                    r.floor.seconds, r.conversion.seconds / r.floor.seconds, r.rowsWritten,
-                    r.rowsWritten / r.conversion.seconds, r.conversion.peakKilobytes / 1024.0);
-    std::printf("growth for twice the data: time x%.2f, peak memory x%.2f\n",
+        std::printf("%-10d %10.3f %9.3f %7.2f %10.3f %9.3f %7.2f %8lld %10.0f %9.1f\n", r.employees,
+                    r.conversion.seconds, r.floor.seconds, r.conversion.seconds / r.floor.seconds,
+                    r.conversion.cpuSeconds, r.floor.cpuSeconds, r.conversion.cpuSeconds / r.floor.cpuSeconds,
+                    r.rowsWritten, r.rowsWritten / r.conversion.seconds, r.conversion.peakKilobytes / 1024.0);
+    std::printf("growth for twice the data: time x%.2f (cpu x%.2f), peak memory x%.2f\n",
                 large.conversion.seconds / small.conversion.seconds,
+                large.conversion.cpuSeconds / small.conversion.cpuSeconds,
                 static_cast<double>(large.conversion.peakKilobytes) / small.conversion.peakKilobytes);
     printStepTimes(small.conversion, large.conversion, small.employees, large.employees);
     fs::remove_all(root);
