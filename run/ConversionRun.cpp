@@ -13,6 +13,7 @@
 #include "run/Conversion.h"
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
+#include "tables/ConvertOpgebouwdeVakantieDagen.h"
 #include "wagecomponents/ConvertHeffingsTabel.h"
 #include "wagecomponents/ConvertLooncomponenten.h"
 #include "wagecomponents/ConvertSociaalFondsHeffingsregels.h"
@@ -141,7 +142,7 @@ std::vector<RunStep> conversionSteps()
         {"ConvertRekeningen RekeningenWN", [](Conversion&) {}, 1},
         {"ConvertKenmerken", [](Conversion&) {}, 1},
         {"ConvertAlgemeneKenmerken", [](Conversion&) {}, 1},
-        {"ConvertOpgebouwdeVakantieDagen", [](Conversion&) {}, 1},
+        {"ConvertOpgebouwdeVakantieDagen", tables::ConvertOpgebouwdeVakantieDagen, 1},
         {"AutonummerTabellenBijwerken",
          [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
         {"CompactNewDatabase", db::CompactNewDatabase, 1},
