@@ -2,8 +2,8 @@
 
 #include "db/Query.h"
 #include "db/Table.h"
-#include "db/Value.h"
 #include "db/Transaction.h"
+#include "db/Value.h"
 #include "wagecomponents/CloseIfActive.h"
 
 #include <array>
