@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pxl::run {
 
@@ -21,6 +22,12 @@ struct ConversionSettings {
     std::string constDatabasePassword;
     // The employee selection lists employees by number instead of by name ("/O").
     bool werknemersOpNummer = false;
+};
+
+// How long one step of the last run took.
+struct StepTiming {
+    std::string name;
+    double seconds = 0;
 };
 
 // Everything a step of a run reaches: the run state, the person in front of it and the three databases.
@@ -42,6 +49,8 @@ struct Conversion {
     // The check of the 2023 database, running while the user works through the selection dialogs; the steps
     // that write what they read wait for it first.
     db::BackgroundIntegrityCheck integrityCheck;
+    // The time of every step the last run finished, in run order; for reports and benchmarks.
+    std::vector<StepTiming> stepTimings;
 
     void status(const std::string& text)
     {
