@@ -19,6 +19,7 @@
 #include "tables/Kenmerken.h"
 #include "tables/KopieerTabel.h"
 #include "tables/MaandAangifteInstellingen.h"
+#include "tables/Rekeningen.h"
 #include "tables/WerknemersZonderIBAN.h"
 
 #include <algorithm>
@@ -141,8 +142,8 @@ std::vector<RunStep> conversionSteps()
         {"ConvertGebruikers", tables::ConvertGebruikers, 1},
         {"ConvertDbParams", [](Conversion& c) { db::ConvertDbParams(c.oldConn, c.newConn, c.state); }, 1},
         {"ConvertCertificaten", tables::ConvertCertificaten, 1},
-        {"ConvertRekeningen RekeningenWG", [](Conversion&) {}, 1},
-        {"ConvertRekeningen RekeningenWN", [](Conversion&) {}, 1},
+        {"ConvertRekeningen RekeningenWG", [](Conversion& c) { tables::ConvertRekeningen(c, "RekeningenWG"); }, 1},
+        {"ConvertRekeningen RekeningenWN", [](Conversion& c) { tables::ConvertRekeningen(c, "RekeningenWN"); }, 1},
         {"ConvertKenmerken", tables::ConvertKenmerken, 1},
         {"ConvertAlgemeneKenmerken", tables::ConvertAlgemeneKenmerken, 1},
         {"ConvertOpgebouwdeVakantieDagen", [](Conversion&) {}, 1},
