@@ -67,17 +67,18 @@ class StoredRow {
 // the working copy and the constants database in <dir>/2024, which is also the program's folder; opened on a
 // conversion with an empty run state and a scripted interaction.
 class TablesFixture : public ::testing::Test {
-  protected:
-    TablesFixture();
-
-    db::Connection& oud() { return conversion.oldConn; }
-    db::Connection& nieuw() { return conversion.newConn; }
-
+  public:
     static void insert(db::Connection& connection, const std::string& table, const Row& row);
     // Every row of the table, in insertion order; `where` is SQLite SQL.
     static std::vector<StoredRow> rows(db::Connection& connection, const std::string& table,
                                        const std::string& where = "");
     static void exec(db::Connection& connection, const std::string& sqliteSql);
+
+protected:
+    TablesFixture();
+
+    db::Connection& oud() { return conversion.oldConn; }
+    db::Connection& nieuw() { return conversion.newConn; }
 
     // Selects a 2023 employer and gives it its 2024 number, as the employer investigation would.
     void selectWerkgever(int werkgeversnummer, int nieuwWerkgeversnummer);
