@@ -8,6 +8,8 @@
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
 #include "run/Settings.h"
+#include "wagecomponents/SelecteerLooncomponenten.h"
+#include "wagecomponents/SelecteerSocialeFondsen.h"
 
 #include <algorithm>
 #include <iostream>
@@ -34,13 +36,22 @@ bool offers(const run::SelectionOffer& offer, int number)
            std::any_of(offer.leaveBehind.begin(), offer.leaveBehind.end(), holds);
 }
 
+// Does the offer hold a line whose numbers after the employer are these.
+bool offersNumbers(const run::SelectionOffer& offer, const std::vector<int>& numbers)
+{
+    auto holds = [&](const run::SelectionItem& item) {
+        return item.numbers.size() == numbers.size() + 1 &&
+               std::equal(numbers.begin(), numbers.end(), item.numbers.begin() + 1);
+    };
+    return std::any_of(offer.carryOver.begin(), offer.carryOver.end(), holds) ||
+           std::any_of(offer.leaveBehind.begin(), offer.leaveBehind.end(), holds);
+}
+
 // Checks before the run that every flag names something the dialogs will offer, so that a typing error
 // stops the program before anything is written. A database that cannot be read is left to the run,
 // which reports it with the system's own message.
 std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, const fs::path& oldFolder)
 {
-    if (!flags.excludeWageComponents.empty() || !flags.excludeFunds.empty())
-        return "--exclude-wage-component and --exclude-fund: this version converts no wage components or funds yet";
     const fs::path database = db::fileInFolder(oldFolder, db::OldDatabaseName);
     if (oldFolder.empty() || !fs::exists(database))
         return std::nullopt;
@@ -60,6 +71,21 @@ std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, 
             if (!offers(employers::werknemersAanbod(connection, employer, {}, false), employee))
                 return "employee flag " + std::to_string(employer) + ":" + std::to_string(employee) + ": employer " +
                        std::to_string(employer) + " offers no such employee";
+        }
+        for (const auto& flag : flags.excludeWageComponents) {
+            const std::string name = "--exclude-wage-component " + std::to_string(flag[0]) + ":" +
+                                     std::to_string(flag[1]) + ":" + std::to_string(flag[2]);
+            if (!offers(employers, flag[0]))
+                return name + ": the 2023 database has no such employer";
+            if (!offersNumbers(wagecomponents::looncomponentenAanbod(connection, flag[0], {}), {flag[1], flag[2]}))
+                return name + ": employer " + std::to_string(flag[0]) + " offers no such wage component";
+        }
+        for (const auto& [employer, fund] : flags.excludeFunds) {
+            const std::string name = "--exclude-fund " + std::to_string(employer) + ":" + std::to_string(fund);
+            if (!offers(employers, employer))
+                return name + ": the 2023 database has no such employer";
+            if (!offersNumbers(wagecomponents::sociaalFondsenAanbod(connection, employer, {}), {fund}))
+                return name + ": employer " + std::to_string(employer) + " offers no such social fund";
         }
         for (const auto& [employer, target] : flags.replace)
             if (!offers(employers, employer))

@@ -31,7 +31,7 @@ struct LooncomponentSleutelHash {
 // The wage components the user kept (selection form of TLooncomponent), in selection order, with a set
 // of their keys beside the list so that the conversion asks about every 2023 row in constant time.
 class LooncomponentSelectie {
-  public:
+public:
     void add(TLooncomponent looncomponent);
     void clear();
     std::size_t size() const { return m_records.size(); }
@@ -42,7 +42,7 @@ class LooncomponentSelectie {
 
     bool contains(int werkgeversnummer, int kolomnummer, int looncomponentnummer) const;
 
-  private:
+private:
     std::vector<TLooncomponent> m_records;
     std::unordered_set<LooncomponentSleutel, LooncomponentSleutelHash> m_sleutels;
 };
@@ -51,7 +51,7 @@ class LooncomponentSelectie {
 // (mapping form of TLooncomponent), in the order the conversion added them. When several entries share
 // a 2023 key the first one counts; an index beside the list finds it in constant time.
 class LooncomponentMap {
-  public:
+public:
     void add(TLooncomponent looncomponent);
     void clear();
     std::size_t size() const { return m_records.size(); }
@@ -63,7 +63,7 @@ class LooncomponentMap {
     // Index of the first entry with that 2023 key, or -1.
     std::ptrdiff_t find(int werkgeversnummer, int kolomnummer, int looncomponentnummer) const;
 
-  private:
+private:
     std::vector<TLooncomponent> m_records;
     std::unordered_map<LooncomponentSleutel, std::size_t, LooncomponentSleutelHash> m_eerste;
 };

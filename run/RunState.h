@@ -19,7 +19,7 @@ struct NieuwLooncomponent {
 // old-to-new numbers the steps assign. Lives as long as the program; each selection step empties
 // its list before filling it.
 class RunState {
-  public:
+public:
     bool Annuleren = false;
     bool Overschrijven = false;
     WerkgeverList GeselecteerdeWerkgevers;
