@@ -8,7 +8,9 @@
 #include "tables/OpeningCumulatieven.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,37 +20,40 @@ namespace {
 
 using db::equalsIgnoringCase;
 
-struct Eenheid {
-    int nieuwWerkgeversnummer;
-    int werknemersnummer; // -1 when walking employers
-};
+std::uint64_t sleutel(int werkgeversnummer, int werknemersnummer)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(werkgeversnummer)) << 32) |
+           static_cast<std::uint32_t>(werknemersnummer);
+}
 
-// The converted employers or employees of the working copy, read whole before anything is written: the copy
-// of Cumulatieven writes into the very table this walk reads.
-std::vector<Eenheid> leesEenheden(db::Connection& workingCopy, bool perWerkgever)
+// The converted employers or employees of the working copy (2024 employer, employee or -1), read whole before
+// anything is written: the copy of Cumulatieven writes into the very table this walk reads.
+std::unordered_set<std::uint64_t> leesEenheden(db::Connection& workingCopy, bool perWerkgever)
 {
     db::Query walk(workingCopy, perWerkgever ? "SELECT DISTINCT Werkgeversnummer   FROM [Werkgever]  ORDER BY "
                                                "Werkgeversnummer"
                                              : "SELECT DISTINCT Werkgeversnummer, Werknemersnummer   FROM "
                                                "Werknemersgegevens  ORDER BY Werkgeversnummer, Werknemersnummer");
-    std::vector<Eenheid> eenheden;
+    std::unordered_set<std::uint64_t> eenheden;
     walk.open();
     const db::Field werkgever = walk.field("Werkgeversnummer");
     const std::optional<db::Field> werknemer = walk.findField("Werknemersnummer");
     for (; !walk.eof(); walk.next())
-        eenheden.push_back({werkgever.asInteger(), werknemer ? werknemer->asInteger() : -1});
+        eenheden.insert(sleutel(werkgever.asInteger(), werknemer ? werknemer->asInteger() : -1));
     walk.close();
     return eenheden;
 }
 
+// One pass over the whole source, newest row of every employee (employer) first: the order of the version
+// index, read backwards.
 std::string bronSql(const std::string& bronTabel)
 {
-    const std::string select = "SELECT * FROM [" + bronTabel + "] WHERE Werkgeversnummer = :Werkgeversnummer";
+    const std::string select = "SELECT * FROM [" + bronTabel + "] ORDER BY Werkgeversnummer DESC";
     if (equalsIgnoringCase(bronTabel, "Cumulatieven"))
-        return select + " AND Werknemersnummer = :Werknemersnummer ORDER BY Boekingsdatum desc, Hersteldatum desc";
+        return select + ", Werknemersnummer DESC, Boekingsdatum DESC, Hersteldatum DESC";
     if (equalsIgnoringCase(bronTabel, "GrondslagWG"))
-        return select + " ORDER BY Ingangsdatum desc";
-    return select + " AND Werknemersnummer = :Werknemersnummer ORDER BY Ingangsdatum desc, Hersteldatum desc ";
+        return select + ", Ingangsdatum DESC";
+    return select + ", Werknemersnummer DESC, Ingangsdatum DESC, Hersteldatum DESC";
 }
 
 bool isLeeg(const db::Field& field)
@@ -67,40 +72,45 @@ class NieuwsteRijKopie {
     void run()
     {
         const bool perWerkgever = db::toLower(m_bronTabel.substr(0, 11)) == "grondslagwg";
-        const std::vector<Eenheid> eenheden = leesEenheden(m_conversion.newConn, perWerkgever);
+        const auto eenheden = leesEenheden(m_conversion.newConn, perWerkgever);
         const std::string aantal = std::to_string(eenheden.size());
         const run::RunState& state = m_conversion.state;
         m_doel.open();
         if (equalsIgnoringCase(m_doelTabel, "Cumulatieven"))
             m_opening.emplace(m_conversion.newConn, m_doel);
+        m_bron.open();
+        const int werkgever = m_bron.field("Werkgeversnummer").index();
+        const int werknemer = isGrondslagWG() ? -1 : m_bron.field("Werknemersnummer").index();
+        std::optional<std::uint64_t> vorige;
         int teller = 0;
-        for (const Eenheid& eenheid : eenheden) {
-            if (state.Annuleren)
-                break;
-            const int oudWerkgeversnummer = state.GetOldWGNummer(eenheid.nieuwWerkgeversnummer);
-            if (state.IsGeselecteerd(oudWerkgeversnummer, eenheid.werknemersnummer))
-                kopieerNieuwste(oudWerkgeversnummer, eenheid);
+        for (; !m_bron.eof() && !state.Annuleren; m_bron.next()) {
+            const int oudWerkgeversnummer = m_bron.field(werkgever).asInteger();
+            const int werknemersnummer = werknemer >= 0 ? m_bron.field(werknemer).asInteger() : -1;
+            const std::uint64_t oud = sleutel(oudWerkgeversnummer, werknemersnummer);
+            if (vorige == oud)
+                continue; // an older version of the one just handled
+            vorige = oud;
+            if (!state.IsGeselecteerd(oudWerkgeversnummer, werknemersnummer))
+                continue;
+            // Only employees (employers) the working copy holds, under the number this run gave them.
+            const int nieuwWerkgeversnummer = state.GetNewWGNummer(oudWerkgeversnummer);
+            if (!eenheden.count(sleutel(nieuwWerkgeversnummer, werknemersnummer)) ||
+                state.GetOldWGNummer(nieuwWerkgeversnummer) != oudWerkgeversnummer)
+                continue;
+            if (m_opening)
+                m_opening->schrijf(m_bron, nieuwWerkgeversnummer);
+            else
+                kopieerRij(nieuwWerkgeversnummer);
             toonVoortgang(m_conversion, m_doelTabel, ++teller, aantal);
         }
+        m_bron.close();
         m_doel.close();
+        // Those without a row in the source count as walked too.
+        if (!state.Annuleren && teller != static_cast<int>(eenheden.size()))
+            toonVoortgang(m_conversion, m_doelTabel, static_cast<int>(eenheden.size()), aantal);
     }
 
   private:
-    void kopieerNieuwste(int oudWerkgeversnummer, const Eenheid& eenheid)
-    {
-        m_bron.param("Werkgeversnummer").setInteger(oudWerkgeversnummer);
-        if (!isGrondslagWG())
-            m_bron.param("Werknemersnummer").setInteger(eenheid.werknemersnummer);
-        m_bron.open();
-        if (!m_bron.eof()) {
-            if (m_opening)
-                m_opening->schrijf(m_bron, eenheid.nieuwWerkgeversnummer);
-            else
-                kopieerRij(eenheid.nieuwWerkgeversnummer);
-        }
-        m_bron.close();
-    }
-
     bool isGrondslagWG() const { return equalsIgnoringCase(m_bronTabel, "GrondslagWG"); }
 
     void kopieerRij(int nieuwWerkgeversnummer)

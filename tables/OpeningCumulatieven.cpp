@@ -55,8 +55,12 @@ void OpeningCumulatieven::bereidVoor(db::Query& oud)
         m_reserveringen.push_back(
             {oud.field(gereserveerd).index(), {m_doel.field(gereserveerd), m_doel.field(opgebouwd)}});
     for (const auto& [kolom, parameter] : Starts)
-        m_starts.emplace_back(oud.field(kolom).index(), parameter);
+        m_starts.emplace_back(oud.field(kolom).index(), &m_startwaarden.param(parameter));
+    m_startWerkgever = &m_startwaarden.param("Werkgeversnummer");
+    m_startWerknemer = &m_startwaarden.param("Werknemersnummer");
     m_werknemersnummer = oud.field("Werknemersnummer").index();
+    for (const char* kolom : {"Werkgeversnummer", "Werknemersnummer", "Boekingsdatum", "Hersteldatum"})
+        m_sleutel.push_back(m_doel.field(kolom));
     m_voorbereid = true;
 }
 
@@ -66,8 +70,8 @@ void OpeningCumulatieven::schrijf(db::Query& oud, int nieuwWerkgeversnummer)
         bereidVoor(oud);
     const int werknemersnummer = oud.field(m_werknemersnummer).asInteger();
     m_doel.append();
-    m_doel.field("Werkgeversnummer").setInteger(nieuwWerkgeversnummer);
-    m_doel.field("Werknemersnummer").setInteger(werknemersnummer);
+    m_sleutel[0].setInteger(nieuwWerkgeversnummer);
+    m_sleutel[1].setInteger(werknemersnummer);
     for (auto& [bron, doel] : m_saldi)
         doel.setFloat(round2Verschil(oud.field(bron.first).asFloat(), oud.field(bron.second).asFloat()));
     for (auto& [bron, doelen] : m_reserveringen) {
@@ -75,14 +79,14 @@ void OpeningCumulatieven::schrijf(db::Query& oud, int nieuwWerkgeversnummer)
         doelen.first.setFloat(bedrag);
         doelen.second.setFloat(bedrag);
     }
-    m_doel.field("Boekingsdatum").setDateTime(AfsluitingOudJaar);
-    m_doel.field("Hersteldatum").setDateTime(AfsluitingOudJaar);
+    m_sleutel[2].setDateTime(AfsluitingOudJaar);
+    m_sleutel[3].setDateTime(AfsluitingOudJaar);
     m_doel.post();
 
     for (const auto& [bron, parameter] : m_starts)
-        m_startwaarden.param(parameter).setInteger(centenAfgekapt(oud.field(bron).asFloat()));
-    m_startwaarden.param("Werkgeversnummer").setInteger(nieuwWerkgeversnummer);
-    m_startwaarden.param("Werknemersnummer").setInteger(werknemersnummer);
+        parameter->setInteger(centenAfgekapt(oud.field(bron).asFloat()));
+    m_startWerkgever->setInteger(nieuwWerkgeversnummer);
+    m_startWerknemer->setInteger(werknemersnummer);
     m_startwaarden.execute();
 }
 

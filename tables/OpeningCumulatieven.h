@@ -31,9 +31,13 @@ class OpeningCumulatieven {
     std::vector<std::pair<std::pair<int, int>, db::Field>> m_saldi;
     // Reserved amounts: source column and the two destination columns it fills.
     std::vector<std::pair<int, std::pair<db::Field, db::Field>>> m_reserveringen;
-    // Start values: source column and parameter name.
-    std::vector<std::pair<int, const char*>> m_starts;
+    // Start values: source column and its parameter.
+    std::vector<std::pair<int, db::Parameter*>> m_starts;
+    db::Parameter* m_startWerkgever = nullptr;
+    db::Parameter* m_startWerknemer = nullptr;
     int m_werknemersnummer = -1;
+    // Destination columns: employer, employee, booking date, restore date.
+    std::vector<db::Field> m_sleutel;
 };
 
 } // namespace pxl::tables
