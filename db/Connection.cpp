@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/DbError.h"
+#include "db/JetSemantics.h"
 #include "db/JetSql.h"
 #include "db/Statement.h"
 
@@ -32,7 +33,7 @@ void Connection::open(const std::filesystem::path& file, LockMode mode)
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, m_busyTimeout);
-        registerJetFunctions(m_db);
+        applyJetSemantics(m_db);
         if (mode == LockMode::Exclusive) {
             // Taking the exclusive lock once keeps it until the connection closes.
             executeNative("PRAGMA locking_mode=EXCLUSIVE");
@@ -61,6 +62,8 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_tables.clear();
+    m_columnTypes.reset();
+    m_translations.clear(); // a translation rests on the columns of the database it was made for
 }
 
 void Connection::setProviderProperty(std::string_view name, std::string_view value)
@@ -135,8 +138,21 @@ const std::string& Connection::translate(const std::string& jetSql)
 {
     auto found = m_translations.find(jetSql);
     if (found == m_translations.end())
-        found = m_translations.emplace(jetSql, translateJetSql(jetSql)).first;
+        found = m_translations.emplace(jetSql, translateJetSql(jetSql, &columnTypes())).first;
     return found->second;
+}
+
+// Read again when the schema changed, so that a table created on this connection is known to the translator.
+const JetColumnTypes& Connection::columnTypes()
+{
+    Statement version(handle(), "PRAGMA schema_version");
+    version.step();
+    const auto current = std::get<std::int64_t>(version.column(0));
+    if (!m_columnTypes || current != m_schemaVersion) {
+        m_columnTypes = std::make_unique<JetColumnTypes>(JetColumnTypes::read(m_db));
+        m_schemaVersion = current;
+    }
+    return *m_columnTypes;
 }
 
 bool Connection::tableExists(std::string_view table)

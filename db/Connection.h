@@ -2,6 +2,7 @@
 
 #include "db/FieldType.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@
 struct sqlite3;
 
 namespace pxl::db {
+
+class JetColumnTypes;
 
 // How other processes may use a database file while this connection holds it.
 enum class LockMode {
@@ -83,6 +86,10 @@ private:
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> m_tables; // by lower-cased name
     std::map<std::string, std::string> m_providerProperties;
     std::unordered_set<ConnectionUser*> m_users;
+    std::unique_ptr<JetColumnTypes> m_columnTypes; // what the translator knows of the columns
+    std::int64_t m_schemaVersion = -1;
+
+    const JetColumnTypes& columnTypes();
 };
 
 } // namespace pxl::db
