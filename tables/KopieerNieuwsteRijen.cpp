@@ -46,9 +46,12 @@ std::unordered_set<std::uint64_t> leesEenheden(db::Connection& workingCopy, bool
 
 // One pass over the whole source, newest row of every employee (employer) first: the order of the version
 // index, read backwards.
-std::string bronSql(const std::string& bronTabel)
+std::string bronSql(const std::string& bronTabel, const std::string& doelTabel)
 {
-    const std::string select = "SELECT * FROM [" + bronTabel + "] ORDER BY Werkgeversnummer DESC";
+    // The opening row of Cumulatieven reads a few of its many columns.
+    const std::string kolommen =
+        equalsIgnoringCase(doelTabel, "Cumulatieven") ? OpeningCumulatieven::bronKolommen() : std::string("*");
+    const std::string select = "SELECT " + kolommen + " FROM [" + bronTabel + "] ORDER BY Werkgeversnummer DESC";
     if (equalsIgnoringCase(bronTabel, "Cumulatieven"))
         return select + ", Werknemersnummer DESC, Boekingsdatum DESC, Hersteldatum DESC";
     if (equalsIgnoringCase(bronTabel, "GrondslagWG"))
@@ -65,7 +68,7 @@ class NieuwsteRijKopie {
   public:
     NieuwsteRijKopie(run::Conversion& conversion, const std::string& bronTabel, const std::string& doelTabel)
         : m_conversion(conversion), m_bronTabel(bronTabel), m_doelTabel(doelTabel),
-          m_doel(conversion.newConn, doelTabel), m_bron(conversion.oldConn, bronSql(bronTabel))
+          m_doel(conversion.newConn, doelTabel), m_bron(conversion.oldConn, bronSql(bronTabel, doelTabel))
     {
     }
 

@@ -47,6 +47,17 @@ OpeningCumulatieven::OpeningCumulatieven(db::Connection& workingCopy, db::Table&
 {
 }
 
+std::string OpeningCumulatieven::bronKolommen()
+{
+    std::string kolommen = "Werkgeversnummer, Werknemersnummer, Boekingsdatum, Hersteldatum";
+    for (const auto& [opbouw, opname] : Saldi)
+        kolommen += std::string(", ") + opbouw + ", " + opname;
+    for (const auto& [gereserveerd, opgebouwd] : Reserveringen)
+        kolommen += std::string(", ") + gereserveerd;
+    kolommen += ", CumKolom14";
+    return kolommen;
+}
+
 void OpeningCumulatieven::bereidVoor(db::Query& oud)
 {
     for (const auto& [opbouw, opname] : Saldi)

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/Table.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,9 @@ class OpeningCumulatieven {
   public:
     // `doel` is the working copy's Cumulatieven, open for appending.
     OpeningCumulatieven(db::Connection& workingCopy, db::Table& doel);
+
+    // The columns of the 2023 row that the opening row and the start values are made of, for a SELECT.
+    static std::string bronKolommen();
 
     // Writes the opening row from the current row of `oud` and updates the employee's start values.
     void schrijf(db::Query& oud, int nieuwWerkgeversnummer);
