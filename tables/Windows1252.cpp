@@ -48,36 +48,61 @@ std::string windows1252ToUtf8(std::string_view bytes)
     return out;
 }
 
+namespace {
+
+// The byte of the character at `i` (moved past it); nothing when it has none or the sequence is broken.
+std::optional<unsigned char> nextByte(std::string_view utf8, size_t& i)
+{
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    size_t length = 1;
+    char32_t c = lead;
+    if (lead >= 0xF0)
+        length = 4, c = lead & 0x07;
+    else if (lead >= 0xE0)
+        length = 3, c = lead & 0x0F;
+    else if (lead >= 0xC0)
+        length = 2, c = lead & 0x1F;
+    else if (lead >= 0x80) {
+        ++i;
+        return std::nullopt;
+    }
+    if (i + length > utf8.size()) {
+        i = utf8.size();
+        return std::nullopt;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        const auto follow = static_cast<unsigned char>(utf8[i + k]);
+        if ((follow & 0xC0) != 0x80) {
+            i += k;
+            return std::nullopt;
+        }
+        c = (c << 6) | (follow & 0x3F);
+    }
+    i += length;
+    return byteOf(c);
+}
+
+} // namespace
+
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        size_t length = 1;
-        char32_t c = lead;
-        if (lead >= 0xF0)
-            return std::nullopt; // beyond the code page in any case
-        if (lead >= 0xE0)
-            length = 3, c = lead & 0x0F;
-        else if (lead >= 0xC0)
-            length = 2, c = lead & 0x1F;
-        else if (lead >= 0x80)
-            return std::nullopt;
-        if (i + length > utf8.size())
-            return std::nullopt;
-        for (size_t k = 1; k < length; ++k) {
-            const auto follow = static_cast<unsigned char>(utf8[i + k]);
-            if ((follow & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (follow & 0x3F);
-        }
-        const auto byte = byteOf(c);
+        const auto byte = nextByte(utf8, i);
         if (!byte)
             return std::nullopt;
         out += static_cast<char>(*byte);
-        i += length;
     }
+    return out;
+}
+
+std::string utf8ToWindows1252Lossy(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();)
+        out += static_cast<char>(nextByte(utf8, i).value_or('?'));
     return out;
 }
 

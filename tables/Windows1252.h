@@ -14,4 +14,7 @@ std::string windows1252ToUtf8(std::string_view bytes);
 // The bytes of a UTF-8 text; nothing when a character has no byte in the code page or the text is not UTF-8.
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8);
 
+// The same for text meant to be read: a character without a byte, or a broken sequence, becomes '?'.
+std::string utf8ToWindows1252Lossy(std::string_view utf8);
+
 } // namespace pxl::tables

@@ -1,5 +1,6 @@
 // The monthly-declaration settings test and the list of employees without an IBAN.
 #include "TablesFixture.h"
+#include "run/IbanReport.h"
 #include "tables/MaandAangifteInstellingen.h"
 #include "tables/WerknemersZonderIBAN.h"
 
@@ -96,6 +97,11 @@ TEST_F(IbanLijstTest, NobodyWithoutIbanLeavesTheListEmpty)
     tables::VulWerknemersZonderIBANLijst(conversion);
 
     EXPECT_TRUE(state.WerknemersZonderIBAN.empty());
+}
+
+TEST(IbanRapport, NamesInTheWholeCodePageWithCrLf)
+{
+    EXPECT_EQ(run::ibanReportText({"Šimić – Œuvre", "Ærø"}), "\x8Aimi? \x96 \x8Cuvre\r\n\xC6r\xF8\r\n");
 }
 
 } // namespace
