@@ -1,7 +1,8 @@
 // A default headless conversion of the demo administration at two scales (the second twice the first),
 // against the floor: SQLite copying every row of the same 2023 database into an empty copy of its schema
 // (INSERT INTO ... SELECT per table, one transaction). Prints time, ratio to the floor, rows written per
-// second and the converter's peak memory. Usage: bench_conversion [employers] [employees-per-employer]
+// second, the converter's peak memory and the time of every step of the run, costliest first.
+// Usage: bench_conversion [employers] [employees-per-employer]
 #include "schema/DemoAdministration.h"
 #include "schema/Schema.h"
 
@@ -11,10 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +31,34 @@ using Clock = std::chrono::steady_clock;
 struct Measurement {
     double seconds = 0;
     long peakKilobytes = 0;
+    std::vector<std::pair<std::string, double>> steps; // name and seconds, in run order
 };
+
+// The lines "  <seconds> s  <step>" that "convert --step-times" writes after "Tijd per stap:".
+std::vector<std::pair<std::string, double>> readStepTimes(const fs::path& file)
+{
+    std::vector<std::pair<std::string, double>> steps;
+    std::ifstream in(file);
+    std::string line;
+    bool inTable = false;
+    while (std::getline(in, line)) {
+        if (line == "Tijd per stap:") {
+            inTable = true;
+            continue;
+        }
+        if (!inTable)
+            continue;
+        std::istringstream fields(line);
+        double seconds = 0;
+        std::string unit;
+        if (!(fields >> seconds >> unit) || unit != "s")
+            break;
+        std::string name;
+        std::getline(fields >> std::ws, name);
+        steps.emplace_back(name, seconds);
+    }
+    return steps;
+}
 
 long long countRows(sqlite3* db, const std::string& table)
 {
@@ -78,20 +110,22 @@ Measurement floorCopy(const fs::path& source, const fs::path& target)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     sqlite3_close(db);
-    return {seconds, 0};
+    return {seconds, 0, {}};
 }
 
 Measurement convert(const fs::path& dir)
 {
     const std::string oldDir = (dir / "2023").string();
     const std::string newDir = (dir / "2024").string();
+    const fs::path errors = dir / "stderr.txt";
     const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
         const int devNull = ::open("/dev/null", O_WRONLY);
+        const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(devNull, 1);
-        dup2(devNull, 2);
-        execl(PXLCONV_BINARY, "pxlconv", "convert", "--old", oldDir.c_str(), "--new", newDir.c_str(),
+        dup2(errorFile, 2);
+        execl(PXLCONV_BINARY, "pxlconv", "convert", "--old", oldDir.c_str(), "--new", newDir.c_str(), "--step-times",
               static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -100,10 +134,26 @@ Measurement convert(const fs::path& dir)
     wait4(child, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "conversion failed with status %d\n", status);
+        std::fprintf(stderr, "conversion failed with status %d; its messages are in %s\n", status, errors.c_str());
         std::exit(1);
     }
-    return {seconds, usage.ru_maxrss};
+    return {seconds, usage.ru_maxrss, readStepTimes(errors)};
+}
+
+// The steps that took time at either scale, costliest (at the larger scale) first.
+void printStepTimes(const Measurement& small, const Measurement& large, int smallEmployees, int largeEmployees)
+{
+    std::map<std::string, double> smallSeconds(small.steps.begin(), small.steps.end());
+    auto steps = large.steps;
+    std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::printf("\ntime per step (s)%*s %10d %10d %8s\n", 28, "", smallEmployees, largeEmployees, "growth");
+    for (const auto& [name, seconds] : steps) {
+        const double before = smallSeconds[name];
+        if (seconds < 0.0005 && before < 0.0005)
+            continue;
+        std::printf("%-45s %10.3f %10.3f %8.2f\n", name.c_str(), before, seconds,
+                    before > 0 ? seconds / before : 0.0);
+    }
 }
 
 struct Result {
@@ -135,7 +185,8 @@ int main(int argc, char** argv)
 {
     const int employers = argc > 1 ? std::atoi(argv[1]) : 250;
     const int perEmployer = argc > 2 ? std::atoi(argv[2]) : 50;
-    const fs::path root = fs::temp_directory_path() / "pxl-bench-conversion";
+    // A folder of its own: several benchmarks may run on one machine at once.
+    const fs::path root = fs::temp_directory_path() / ("pxl-bench-conversion-" + std::to_string(getpid()));
     fs::create_directories(root);
     const Result small = measure(root, employers, perEmployer);
     const Result large = measure(root, employers * 2, perEmployer);
@@ -148,6 +199,7 @@ int main(int argc, char** argv)
     std::printf("growth for twice the data: time x%.2f, peak memory x%.2f\n",
                 large.conversion.seconds / small.conversion.seconds,
                 static_cast<double>(large.conversion.peakKilobytes) / small.conversion.peakKilobytes);
+    printStepTimes(small.conversion, large.conversion, small.employees, large.employees);
     fs::remove_all(root);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "wagecomponents/SelecteerSocialeFondsen.h"
 
 #include <algorithm>
+#include <iomanip>
 #include <iostream>
 
 namespace pxl::cli {
@@ -25,6 +26,7 @@ struct ConvertArguments {
     std::string newDir;
     std::string mode = "append";
     bool yes = false;
+    bool stepTimes = false;
     std::vector<std::string> excludeEmployer, excludeEmployee, includeEmployee, excludeWageComponent, excludeFund,
         replace, add;
 };
@@ -111,6 +113,14 @@ void printRowsWritten(const std::map<std::string, long long>& before, const std:
     }
 }
 
+// One line per step: seconds, then the step's name; for benchmarks.
+void printStepTimes(const std::vector<run::StepTiming>& timings)
+{
+    std::cerr << "Tijd per stap:\n";
+    for (const run::StepTiming& timing : timings)
+        std::cerr << "  " << std::fixed << std::setprecision(4) << timing.seconds << " s  " << timing.name << '\n';
+}
+
 int runConvert(const ConvertArguments& arguments)
 {
     SelectionFlags flags;
@@ -147,6 +157,8 @@ int runConvert(const ConvertArguments& arguments)
     installInterruptHandler();
     const run::RunOutcome outcome = run::btnStartClick(conversion);
     interaction.flushStatus();
+    if (arguments.stepTimes)
+        printStepTimes(conversion.stepTimings);
 
     if (interaction.usageError()) {
         std::cerr << "pxlconv convert: " << *interaction.usageError() << '\n';
@@ -180,6 +192,7 @@ void addConvertCommand(CLI::App& app, int& exitCode)
     command->add_option("--mode", arguments->mode, "append (default) or overwrite")
         ->check(CLI::IsMember({"append", "overwrite"}));
     command->add_flag("--yes", arguments->yes, "Answer Ja to the overwrite confirmation");
+    command->add_flag("--step-times", arguments->stepTimes, "Print the time of every step of the run");
     command->add_option("--exclude-employer", arguments->excludeEmployer, "Do not carry over 2023 employer N")
         ->type_name("N");
     command->add_option("--exclude-employee", arguments->excludeEmployee, "Do not carry over employee E of employer N")

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pxl::run {
 
@@ -20,6 +21,12 @@ struct ConversionSettings {
     std::string constDatabasePassword;
     // The employee selection lists employees by number instead of by name ("/O").
     bool werknemersOpNummer = false;
+};
+
+// How long one step of the last run took.
+struct StepTiming {
+    std::string name;
+    double seconds = 0;
 };
 
 // Everything a step of a run reaches: the run state, the person in front of it and the three databases.
@@ -38,6 +45,8 @@ struct Conversion {
     // Holds a read lock on "PXLX2024.mdb" from the moment it is copied until it is replaced, so that
     // nobody changes the 2024 database while the run works on its copy.
     db::Connection newDatabaseLock;
+    // The time of every step the last run finished, in run order; for reports and benchmarks.
+    std::vector<StepTiming> stepTimings;
 
     void status(const std::string& text)
     {

@@ -29,6 +29,7 @@
 #include "wagecomponents/SelecteerSocialeFondsen.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace pxl::run {
 
@@ -182,9 +183,13 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
     int position = 1;
     ui.setProgressRange(0, ProgressMaximum);
     ui.setProgress(position);
+    conversion.stepTimings.clear();
     try {
         for (const RunStep& step : steps) {
+            const auto start = std::chrono::steady_clock::now();
             step.run(conversion);
+            conversion.stepTimings.push_back(
+                {step.name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
             if (step.progressAfter > 0) {
                 position = std::min(ProgressMaximum, position + step.progressAfter);
                 ui.setProgress(position);

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/FieldType.h"
+#include "db/Value.h"
 #include "db/Query.h"
 #include "db/RowCopier.h"
 #include "db/Table.h"
@@ -56,6 +57,54 @@ const std::pair<const char*, const char*> PensioenGetalKolommen[] = {
     {"PAEindeOpbouwLeeftijd", "EindeOpbouwLeeftijd"},
 };
 
+// The pension attributes of one pension fund, read once per run: three texts, then three integers.
+struct PensioenAttributen {
+    db::Value waarden[6];
+};
+
+// Target columns the step sets, looked up once.
+struct DoelKolommen {
+    DoelKolommen(db::Table& doel, bool regels, bool gegevens)
+        : werkgeversnummer(doel.field("Werkgeversnummer").index()), ingangsdatum(doel.field("Ingangsdatum").index()),
+          hersteldatum(doel.field("Hersteldatum").index()), svdagen(gegevens ? doel.field("svdagen").index() : -1),
+          maxDatum(db::toStorage(db::fromDateTime(db::MaxDatum), doel.field(ingangsdatum).type()))
+    {
+        if (!regels)
+            return;
+        cumulatief = doel.field("cumulatief").index();
+        looncomponentnummer = doel.field("Looncomponentnummer").index();
+        kolomnummer = doel.field("Kolomnummer").index();
+        percentage = doel.field("Percentage").index();
+        regeltype = doel.field("Regeltype").index();
+        int i = 0;
+        for (const auto& [kolom, bron] : PensioenTekstKolommen)
+            pensioen[i++] = doel.field(kolom).index();
+        for (const auto& [kolom, bron] : PensioenGetalKolommen)
+            pensioen[i++] = doel.field(kolom).index();
+    }
+
+    int werkgeversnummer, ingangsdatum, hersteldatum, svdagen;
+    db::Value maxDatum; // 31-12-9999 as the date columns store it, made once
+    int cumulatief = -1, looncomponentnummer = -1, kolomnummer = -1, percentage = -1, regeltype = -1;
+    int pensioen[6] = {};
+};
+
+// Source columns of the 2023 query, the same for every employee.
+struct BronKolommen {
+    BronKolommen(db::Query& bron, bool regels) : ingangsdatum(bron.field("Ingangsdatum").index())
+    {
+        if (!regels)
+            return;
+        fondsnummer = bron.field("Fondsnummer").index();
+        kolomnummer = bron.field("Kolomnummer").index();
+        looncomponentnummer = bron.field("Looncomponentnummer").index();
+        percentage = bron.field("Percentage").index();
+    }
+
+    int ingangsdatum;
+    int fondsnummer = -1, kolomnummer = -1, looncomponentnummer = -1, percentage = -1;
+};
+
 class HeffingsConversie {
 public:
     HeffingsConversie(run::Conversion& conversion, std::string tabel)
@@ -69,6 +118,7 @@ public:
     void run()
     {
         m_doel.open();
+        m_doelKolommen.emplace(m_doel, m_regels, m_gegevens);
         db::Query werknemers(m_conversion.newConn, "SELECT DISTINCT Werkgeversnummer, Werknemersnummer   FROM "
                                                    "Werknemersgegevens  ORDER by Werkgeversnummer, Werknemersnummer");
         werknemers.open();
@@ -100,23 +150,19 @@ private:
         int pensioenfonds = -1;
         if (!m_werknemer.eof() && !m_werknemer.field("PAPensioenfonds_id").isNull())
             pensioenfonds = m_werknemer.field("PAPensioenfonds_id").asInteger();
-        if (pensioenfonds != -1) {
-            m_pensioenfonds.param("id").setInteger(pensioenfonds);
-            m_pensioenfonds.open();
-        }
-        const bool pensioenGevonden = m_pensioenfonds.isOpen() && !m_pensioenfonds.eof();
+        const PensioenAttributen* pensioen =
+            m_regels && pensioenfonds != -1 ? pensioenAttributen(pensioenfonds) : nullptr;
 
         m_bron.param("WGNr").setInteger(werkgeversnummer);
         m_bron.param("WNNr").setInteger(werknemersnummer);
         m_bron.open();
         if (!m_bron.eof()) {
             bereidKopieVoor();
-            const db::Field ingangsdatum = m_bron.field("Ingangsdatum");
-            const db::Value nieuwsteDatum = ingangsdatum.value();
-            for (; !m_bron.eof() && ingangsdatum.value() == nieuwsteDatum; m_bron.next())
-                kopieerRegel(werkgeversnummer, nieuwWerkgeversnummer, premies, pensioenGevonden);
+            const int ingangsdatum = m_bronKolommen->ingangsdatum;
+            const db::Value nieuwsteDatum = m_bron.fieldValue(ingangsdatum);
+            for (; !m_bron.eof() && m_bron.fieldValue(ingangsdatum) == nieuwsteDatum; m_bron.next())
+                kopieerRegel(werkgeversnummer, nieuwWerkgeversnummer, premies, pensioen);
         }
-        CloseIfActive(m_pensioenfonds);
         m_werknemer.close();
         m_bron.close();
     }
@@ -134,6 +180,29 @@ private:
         gegevens.sectorpremieWGA = sectorpremie(sector, employers::SectorPercentageWGA);
         gegevens.sectorpremieZWFlex = sectorpremie(sector, employers::SectorPercentageZWFlex);
         return gegevens;
+    }
+
+    // The attributes of a pension fund of the working copy, or nullptr when it has no such fund; each fund
+    // is read once.
+    const PensioenAttributen* pensioenAttributen(int id)
+    {
+        const auto gevonden = m_pensioenAttributen.find(id);
+        if (gevonden != m_pensioenAttributen.end())
+            return gevonden->second ? &*gevonden->second : nullptr;
+        std::optional<PensioenAttributen> attributen;
+        m_pensioenfonds.param("id").setInteger(id);
+        m_pensioenfonds.open();
+        if (!m_pensioenfonds.eof()) {
+            attributen.emplace();
+            int i = 0;
+            for (const auto& [kolom, bron] : PensioenTekstKolommen)
+                attributen->waarden[i++] = m_pensioenfonds.field(bron).value();
+            for (const auto& [kolom, bron] : PensioenGetalKolommen)
+                attributen->waarden[i++] = m_pensioenfonds.field(bron).value();
+        }
+        CloseIfActive(m_pensioenfonds);
+        const auto& opgeslagen = m_pensioenAttributen.emplace(id, attributen).first->second;
+        return opgeslagen ? &*opgeslagen : nullptr;
     }
 
     // The constants database does not change during a run: each sector is looked up once.
@@ -155,62 +224,58 @@ private:
         if (m_copier)
             return;
         m_copier.emplace(m_bron, m_doel);
+        m_bronKolommen.emplace(m_bron, m_regels);
         if (!m_copier->unmatchedSourceColumns().empty())
             throw db::DbError("Field '" + m_copier->unmatchedSourceColumns().front() + "' not found in table \"" +
                               m_tabel + "\"");
     }
 
     void kopieerRegel(int werkgeversnummer, int nieuwWerkgeversnummer, const PremieGegevens& premies,
-                      bool pensioenGevonden)
+                      const PensioenAttributen* pensioen)
     {
+        const BronKolommen& bron = *m_bronKolommen;
+        const DoelKolommen& doel = *m_doelKolommen;
         run::NieuwLooncomponent nieuw;
         int kolom = 0;
         int nummer = 0;
         if (m_regels) {
-            if (m_bron.field("Fondsnummer").asInteger() != 0)
+            if (m_bron.field(bron.fondsnummer).asInteger() != 0)
                 return;
-            kolom = m_bron.field("Kolomnummer").asInteger();
-            nummer = m_bron.field("Looncomponentnummer").asInteger();
+            kolom = m_bron.field(bron.kolomnummer).asInteger();
+            nummer = m_bron.field(bron.looncomponentnummer).asInteger();
             nieuw = m_conversion.state.GetNewWGLooncomponentVoorRekeningnummers(werkgeversnummer, kolom, nummer);
             if (nieuw.looncomponentnummer <= 0)
                 return;
         }
         m_doel.append();
         m_copier->copy(m_bron, m_doel);
-        m_doel.field("Werkgeversnummer").setInteger(nieuwWerkgeversnummer);
+        m_doel.field(doel.werkgeversnummer).setInteger(nieuwWerkgeversnummer);
         if (m_gegevens) {
-            db::Field svdagen = m_doel.field("svdagen");
+            db::Field svdagen = m_doel.field(doel.svdagen);
             if (!svdagen.isNull() && svdagen.asFloat() == 21.75)
                 svdagen.setFloat(21.67);
         }
         if (m_regels) {
-            m_doel.field("cumulatief").setFloat(0);
-            m_doel.field("Looncomponentnummer").setInteger(nieuw.looncomponentnummer);
-            m_doel.field("Kolomnummer").setInteger(nieuw.kolomnummer);
+            m_doel.field(doel.cumulatief).setFloat(0);
+            m_doel.field(doel.looncomponentnummer).setInteger(nieuw.looncomponentnummer);
+            m_doel.field(doel.kolomnummer).setInteger(nieuw.kolomnummer);
             if (const auto percentage =
-                    premiePercentage2024(kolom, nummer, m_bron.field("Percentage").asFloat(), premies))
-                m_doel.field("Percentage").setFloat(*percentage);
-            zetPensioenAttributen(pensioenGevonden && isPensioenRegeltype(m_doel.field("Regeltype").asInteger()));
+                    premiePercentage2024(kolom, nummer, m_bron.field(bron.percentage).asFloat(), premies))
+                m_doel.field(doel.percentage).setFloat(*percentage);
+            const bool uitPensioenfonds =
+                pensioen != nullptr && isPensioenRegeltype(m_doel.field(doel.regeltype).asInteger());
+            for (int i = 0; i < 6; ++i) {
+                if (uitPensioenfonds)
+                    m_doel.field(doel.pensioen[i]).setValue(pensioen->waarden[i]);
+                else if (i < 3)
+                    m_doel.field(doel.pensioen[i]).setString("");
+                else
+                    m_doel.field(doel.pensioen[i]).setInteger(-1);
+            }
         }
-        m_doel.field("Ingangsdatum").setDateTime(db::MaxDatum);
-        m_doel.field("Hersteldatum").setDateTime(db::MaxDatum);
+        m_doel.setFieldValue(doel.ingangsdatum, doel.maxDatum);
+        m_doel.setFieldValue(doel.hersteldatum, doel.maxDatum);
         m_doel.post();
-    }
-
-    void zetPensioenAttributen(bool uitPensioenfonds)
-    {
-        for (const auto& [kolom, bron] : PensioenTekstKolommen) {
-            if (uitPensioenfonds)
-                m_doel.field(kolom).assign(m_pensioenfonds.field(bron));
-            else
-                m_doel.field(kolom).setString("");
-        }
-        for (const auto& [kolom, bron] : PensioenGetalKolommen) {
-            if (uitPensioenfonds)
-                m_doel.field(kolom).assign(m_pensioenfonds.field(bron));
-            else
-                m_doel.field(kolom).setInteger(-1);
-        }
     }
 
     run::Conversion& m_conversion;
@@ -222,6 +287,9 @@ private:
     db::Query m_werknemer;
     db::Query m_bron;
     std::optional<db::RowCopier> m_copier;
+    std::optional<DoelKolommen> m_doelKolommen;
+    std::optional<BronKolommen> m_bronKolommen;
+    std::map<int, std::optional<PensioenAttributen>> m_pensioenAttributen;
     std::map<std::pair<int, int>, double> m_sectorpremies;
 };
 

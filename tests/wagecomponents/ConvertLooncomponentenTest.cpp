@@ -1,6 +1,6 @@
-#include "WageDatabases.h"
-
 #include "wagecomponents/ConvertLooncomponenten.h"
+
+#include "WageDatabases.h"
 
 using namespace pxl;
 using namespace pxl::wagecomponents;
@@ -20,8 +20,7 @@ protected:
     {
         return regels(nieuw(), "SELECT KolomnummerLC, LooncomponentnummerLC, OmschrijvingLC FROM Looncomponenten "
                                "WHERE Werkgeversnummer = " +
-                                   std::to_string(werkgever) +
-                                   " AND OmschrijvingLC <> 'Algemeen' ORDER BY 1, 2");
+                                   std::to_string(werkgever) + " AND OmschrijvingLC <> 'Algemeen' ORDER BY 1, 2");
     }
 
     std::pair<int, int> nieuwNummer(int werkgever, int kolom, int nummer)
@@ -51,7 +50,8 @@ TEST_F(ConvertLooncomponentenTest, KeptComponentsTakeTheNextFreeNumbersOfTheirCo
 
     ConvertLooncomponenten(conversion);
 
-    EXPECT_EQ(eigen(1), (std::vector<std::string>{"3|22|Twee-twee", "3|23|Twee-vijf", "3|24|Dertig", "9|1|Lege kolom"}));
+    EXPECT_EQ(eigen(1),
+              (std::vector<std::string>{"3|22|Twee-twee", "3|23|Twee-vijf", "3|24|Dertig", "9|1|Lege kolom"}));
     EXPECT_EQ(eigen(2), (std::vector<std::string>{"3|22|Twee-twee", "3|23|Dertig", "9|1|Lege kolom"}));
     EXPECT_EQ(nieuwNummer(5, 3, 30), std::make_pair(3, 24));
     EXPECT_EQ(nieuwNummer(6, 3, 30), std::make_pair(3, 23));
@@ -89,9 +89,9 @@ TEST_F(ConvertLooncomponentenTest, FixedEntriesWinAndCoverExactlyTheFixedNumbers
     struct Case {
         int kolom, nummer;
         bool vast;
-    } const cases[] = {{0, 1, true},  {0, 12, true},  {0, 13, false}, {3, 20, false}, {3, 21, true}, {4, 1, false},
-                       {4, 6, true},  {7, 8, false},  {7, 10, true},  {15, 2, true},  {16, 1, true}, {16, 2, false},
-                       {18, 3, false}, {18, 5, true}, {1, 1, false}};
+    } const cases[] = {{0, 1, true},  {0, 12, true},  {0, 13, false}, {3, 20, false}, {3, 21, true},
+                       {4, 1, false}, {4, 6, true},   {7, 8, false},  {7, 10, true},  {15, 2, true},
+                       {16, 1, true}, {16, 2, false}, {18, 3, false}, {18, 5, true},  {1, 1, false}};
     for (const Case& c : cases)
         EXPECT_EQ(nieuwNummer(5, c.kolom, c.nummer) == std::make_pair(c.kolom, c.nummer), c.vast)
             << c.kolom << ":" << c.nummer;

@@ -1,6 +1,6 @@
-#include "WageDatabases.h"
-
 #include "wagecomponents/ConvertSociaalFondsWG.h"
+
+#include "WageDatabases.h"
 
 using namespace pxl;
 using namespace pxl::wagecomponents;
@@ -88,6 +88,25 @@ TEST_F(ConvertSociaalFondsWGTest, AppendFindsTheZeroSetFundByDescription)
 
     EXPECT_EQ(getal(nieuw(), "SELECT COUNT(*) FROM SociaalFondsWG WHERE Werkgeversnummer = 0"), 1);
     EXPECT_EQ(state.GetNewFondsnummer(5, 5), 8);
+}
+
+TEST_F(ConvertSociaalFondsWGTest, ZeroSetRowsPostedInTheStepAreFoundAgain)
+{
+    // Three versions of fund 5, two under one description: the lookup by description must see the zero-set
+    // row the step posted for the newest version, so that the older one adds no second row.
+    werkgever(5, 1);
+    fonds(oud(), 5, 5, "Fonds Vijf", "2021-01-01");
+    fonds(oud(), 5, 5, "Fonds Vijf oud", "2022-01-01");
+    fonds(oud(), 5, 5, "Fonds Vijf");
+    fondsLooncomponenten(5, 5, "Fonds Vijf");
+    selecteerFonds(5, 5);
+
+    ConvertSociaalFondsWG(conversion);
+
+    EXPECT_EQ(regels(nieuw(), "SELECT Fondsnummer, Omschrijving FROM SociaalFondsWG WHERE Werkgeversnummer = 0 "
+                              "ORDER BY 1"),
+              (std::vector<std::string>{"1|Fonds Vijf", "2|Fonds Vijf oud"}));
+    EXPECT_EQ(state.GetNewFondsnummer(5, 5), 1) << "the employer's newest description counts";
 }
 
 TEST_F(ConvertSociaalFondsWGTest, OverwriteBuildsTheZeroSetFromOneAndNotSelectedFundsStayOut)

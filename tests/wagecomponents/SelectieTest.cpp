@@ -1,5 +1,4 @@
 #include "WageDatabases.h"
-
 #include "wagecomponents/SelecteerLooncomponenten.h"
 #include "wagecomponents/SelecteerSocialeFondsen.h"
 
@@ -27,11 +26,11 @@ TEST(LooncomponentRegelTest, FixedFieldsAndPercentage)
     } const cases[] = {
         {3, 7, 0, "03 007 D"},
         {12, 104, 8, "12 104 D (8%)"},
-        {1, 1, 0.5, "01 001 D"},         // rounds to 0: not shown
-        {1, 1, 0.6, "01 001 D (0,6%)"},  // rounds to 1
-        {1, 1, 2.5, "01 001 D (2,5%)"},  // halves to even: 2
+        {1, 1, 0.5, "01 001 D"},        // rounds to 0: not shown
+        {1, 1, 0.6, "01 001 D (0,6%)"}, // rounds to 1
+        {1, 1, 2.5, "01 001 D (2,5%)"}, // halves to even: 2
         {1, 1, -3, "01 001 D"},
-        {112, 1004, 0, "11 100 D"},      // cut to the fields; the numbers stay whole beside the text
+        {112, 1004, 0, "11 100 D"}, // cut to the fields; the numbers stay whole beside the text
     };
     for (const Case& c : cases) {
         const run::SelectionItem regel = looncomponentRegel(9, c.kolom, c.nummer, "D", c.percentage);

@@ -1,7 +1,6 @@
 #include "WageDatabases.h"
 
 #include <sqlite3.h>
-
 #include <stdexcept>
 
 namespace pxl::test {

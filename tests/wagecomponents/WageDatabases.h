@@ -3,7 +3,6 @@
 #include "../employers_conversion/ConversionDatabases.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
