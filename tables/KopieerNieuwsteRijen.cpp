@@ -46,6 +46,12 @@ std::unordered_set<std::uint64_t> leesEenheden(db::Connection& workingCopy, bool
 
 // One pass over the whole source, newest row of every employee (employer) first: the order of the version
 // index, read backwards.
+// GrondslagWG holds rows per employer, every other table rows per employee.
+bool isPerWerkgever(const std::string& bronTabel)
+{
+    return db::toLower(bronTabel.substr(0, 11)) == "grondslagwg";
+}
+
 std::string bronSql(const std::string& bronTabel, const std::string& doelTabel)
 {
     // The opening row of Cumulatieven reads a few of its many columns.
@@ -54,7 +60,7 @@ std::string bronSql(const std::string& bronTabel, const std::string& doelTabel)
     const std::string select = "SELECT " + kolommen + " FROM [" + bronTabel + "] ORDER BY Werkgeversnummer DESC";
     if (equalsIgnoringCase(bronTabel, "Cumulatieven"))
         return select + ", Werknemersnummer DESC, Boekingsdatum DESC, Hersteldatum DESC";
-    if (equalsIgnoringCase(bronTabel, "GrondslagWG"))
+    if (isPerWerkgever(bronTabel))
         return select + ", Ingangsdatum DESC";
     return select + ", Werknemersnummer DESC, Ingangsdatum DESC, Hersteldatum DESC";
 }
@@ -67,15 +73,14 @@ bool isLeeg(const db::Field& field)
 class NieuwsteRijKopie {
   public:
     NieuwsteRijKopie(run::Conversion& conversion, const std::string& bronTabel, const std::string& doelTabel)
-        : m_conversion(conversion), m_bronTabel(bronTabel), m_doelTabel(doelTabel),
-          m_doel(conversion.newConn, doelTabel), m_bron(conversion.oldConn, bronSql(bronTabel, doelTabel))
+        : m_conversion(conversion), m_doelTabel(doelTabel), m_doel(conversion.newConn, doelTabel),
+          m_bron(conversion.oldConn, bronSql(bronTabel, doelTabel)), m_perWerkgever(isPerWerkgever(bronTabel))
     {
     }
 
     void run()
     {
-        const bool perWerkgever = db::toLower(m_bronTabel.substr(0, 11)) == "grondslagwg";
-        const auto eenheden = leesEenheden(m_conversion.newConn, perWerkgever);
+        const auto eenheden = leesEenheden(m_conversion.newConn, m_perWerkgever);
         const std::string aantal = std::to_string(eenheden.size());
         const run::RunState& state = m_conversion.state;
         m_doel.open();
@@ -83,7 +88,7 @@ class NieuwsteRijKopie {
             m_opening.emplace(m_conversion.newConn, m_doel);
         m_bron.open();
         const int werkgever = m_bron.field("Werkgeversnummer").index();
-        const int werknemer = isGrondslagWG() ? -1 : m_bron.field("Werknemersnummer").index();
+        const int werknemer = m_perWerkgever ? -1 : m_bron.field("Werknemersnummer").index();
         std::optional<std::uint64_t> vorige;
         int teller = 0;
         for (; !m_bron.eof() && !state.Annuleren; m_bron.next()) {
@@ -114,8 +119,6 @@ class NieuwsteRijKopie {
     }
 
   private:
-    bool isGrondslagWG() const { return equalsIgnoringCase(m_bronTabel, "GrondslagWG"); }
-
     void kopieerRij(int nieuwWerkgeversnummer)
     {
         if (!m_kopieerder)
@@ -173,10 +176,10 @@ class NieuwsteRijKopie {
     }
 
     run::Conversion& m_conversion;
-    std::string m_bronTabel;
     std::string m_doelTabel;
     db::Table m_doel;
     db::Query m_bron;
+    bool m_perWerkgever;
     std::optional<OpeningCumulatieven> m_opening;
     std::optional<db::RowCopier> m_kopieerder;
     std::optional<db::Field> m_werkgeverDoel;
