@@ -56,8 +56,18 @@ class HeleTabelKopie {
             const bool geselecteerd =
                 werkgever < 0 ||
                 state.IsGeselecteerd(werkgeversnummer, werknemer >= 0 ? m_bron.field(werknemer).asInteger() : -1);
-            if (geselecteerd)
-                kopieerRij(werkgeversnummer);
+            if (geselecteerd) {
+                if (!m_kopieerder)
+                    bereidKolommenVoor(); // a failure here is about the tables, not the row
+                try {
+                    kopieerRij(werkgeversnummer);
+                } catch (const std::exception& error) {
+                    // Which 2023 row it is about, where the table says.
+                    throw db::DbError(
+                        (werkgever >= 0 ? "Werkgever " + std::to_string(werkgeversnummer) + ": " : std::string()) +
+                        error.what());
+                }
+            }
             toonVoortgang(m_conversion, m_doelTabel, ++teller, aantal);
             m_bron.next();
         }

@@ -65,6 +65,13 @@ std::string bronSql(const std::string& bronTabel, const std::string& doelTabel)
     return select + ", Werknemersnummer DESC, Ingangsdatum DESC, Hersteldatum DESC";
 }
 
+// Which 2023 row a failure is about, in front of its message.
+std::string welkeRij(int werkgeversnummer, int werknemersnummer)
+{
+    return "Werkgever " + std::to_string(werkgeversnummer) +
+           (werknemersnummer >= 0 ? ", werknemer " + std::to_string(werknemersnummer) : std::string()) + ": ";
+}
+
 bool isLeeg(const db::Field& field)
 {
     return field.isNull() || field.asString().empty();
@@ -105,10 +112,16 @@ class NieuwsteRijKopie {
             if (!eenheden.count(sleutel(nieuwWerkgeversnummer, werknemersnummer)) ||
                 state.GetOldWGNummer(nieuwWerkgeversnummer) != oudWerkgeversnummer)
                 continue;
-            if (m_opening)
-                m_opening->schrijf(m_bron, nieuwWerkgeversnummer);
-            else
-                kopieerRij(nieuwWerkgeversnummer);
+            if (!m_opening && !m_kopieerder)
+                bereidKolommenVoor(); // a failure here is about the tables, not the row
+            try {
+                if (m_opening)
+                    m_opening->schrijf(m_bron, nieuwWerkgeversnummer);
+                else
+                    kopieerRij(nieuwWerkgeversnummer);
+            } catch (const std::exception& error) {
+                throw db::DbError(welkeRij(oudWerkgeversnummer, werknemersnummer) + error.what());
+            }
             toonVoortgang(m_conversion, m_doelTabel, ++teller, aantal);
         }
         m_bron.close();

@@ -75,6 +75,18 @@ TEST_F(NieuwsteRijenTest, OpeningRowCarriesBalancesRoundedAndStartValuesInWholeC
     EXPECT_EQ(bedrag(werknemer[0]["StartKortVerzuim"]), 0.0);
 }
 
+TEST_F(NieuwsteRijenTest, BalanceBeyondReachStopsTheCopyNamingTheEmployee)
+{
+    cumulatief(1, "2023-12-31", "2023-12-31", {{"CumOpbouwVakantiedagen", 1e14}});
+
+    EXPECT_THROW(KopieerTabel(conversion, "Cumulatieven", "Cumulatieven", NieuwsteRijen), std::runtime_error);
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Kopiëren tabel is mislukt: Cumulatieven");
+    EXPECT_THAT(ui.messages[0].explanation, ::testing::StartsWith("Werkgever 5, werknemer 1: Waarde buiten bereik"));
+    EXPECT_TRUE(rows(nieuw(), "Cumulatieven").empty());
+}
+
 TEST_F(NieuwsteRijenTest, UnbookedCumulativeRowSortsFirstAndIsTaken)
 {
     cumulatief(1, "2023-12-31", "2023-12-31", {{"CumgereserveerdVakantiegeld", 100.0}});
