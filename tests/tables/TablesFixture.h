@@ -74,7 +74,7 @@ class TablesFixture : public ::testing::Test {
                                        const std::string& where = "");
     static void exec(db::Connection& connection, const std::string& sqliteSql);
 
-protected:
+  protected:
     TablesFixture();
 
     db::Connection& oud() { return conversion.oldConn; }
