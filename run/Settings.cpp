@@ -2,11 +2,10 @@
 
 #include "db/DatabaseFiles.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pxl::run {
 

@@ -2,9 +2,8 @@
 #include "support/DatabaseFileChecks.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace pxl::test {
 namespace {

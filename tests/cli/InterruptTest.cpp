@@ -1,11 +1,9 @@
 #include "CliRun.h"
-
 #include "support/DatabaseFileChecks.h"
-
-#include <signal.h>
 
 #include <chrono>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <thread>
 

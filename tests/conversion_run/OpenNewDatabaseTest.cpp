@@ -1,5 +1,4 @@
 #include "EngineRun.h"
-
 #include "db/DbError.h"
 #include "db/OpenDatabases.h"
 
@@ -23,9 +22,10 @@ TEST_F(EngineRun, TheNewDatabaseItselfOpensOutsideARun)
         db::OpenNewPXLDatabase(outsideARun);
         FAIL() << "a missing database opened";
     } catch (const db::DbError& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("TfrmMain.OpenNewPXLDatabase: ConnectDatabase: Database does not "
-                                                  "exists or is not accessable: ",
-                                                  0),
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("TfrmMain.OpenNewPXLDatabase: ConnectDatabase: Database does not "
+                             "exists or is not accessable: ",
+                             0),
                   0u)
             << error.what();
     }
