@@ -26,8 +26,7 @@ int itemNumber(const run::SelectionItem& item)
 bool moveItem(std::vector<run::SelectionItem>& from, std::vector<run::SelectionItem>& to,
               const std::vector<run::SelectionItem>& already, int number)
 {
-    const auto found =
-        std::find_if(from.begin(), from.end(), [&](const auto& item) { return itemNumber(item) == number; });
+    const auto found = std::find_if(from.begin(), from.end(), [&](const auto& item) { return itemNumber(item) == number; });
     if (found != from.end()) {
         to.push_back(*found);
         from.erase(found);
@@ -195,12 +194,12 @@ std::optional<std::vector<run::SelectionItem>> CliInteraction::selectEmployees(c
     const int employer = offer.werkgeversnummer;
     for (const auto& [flagEmployer, employee] : m_flags.excludeEmployees)
         if (flagEmployer == employer && !moveItem(carry, leave, leave, employee))
-            fail("--exclude-employee " + std::to_string(employer) + ":" + std::to_string(employee) + ": employer " +
-                 std::to_string(employer) + " offers no such employee");
+            fail("--exclude-employee " + std::to_string(employer) + ":" + std::to_string(employee) +
+                 ": employer " + std::to_string(employer) + " offers no such employee");
     for (const auto& [flagEmployer, employee] : m_flags.includeEmployees)
         if (flagEmployer == employer && !moveItem(leave, carry, carry, employee))
-            fail("--include-employee " + std::to_string(employer) + ":" + std::to_string(employee) + ": employer " +
-                 std::to_string(employer) + " offers no such employee");
+            fail("--include-employee " + std::to_string(employer) + ":" + std::to_string(employee) +
+                 ": employer " + std::to_string(employer) + " offers no such employee");
     if (m_usageError)
         return std::nullopt;
     return carry;
@@ -231,8 +230,7 @@ run::RestoreChoice CliInteraction::chooseRestore(const run::RestoreOffer& offer)
         return {run::RestoreAction::Annuleren, 0};
     }
     m_needsDecision = true;
-    m_out << offer.caption << '\n'
-          << offer.text << candidateList(offer) << '\n'
+    m_out << offer.caption << '\n' << offer.text << candidateList(offer) << '\n'
           << "Choose with --replace " << employer << "=<2024 employer>"
           << (offer.toevoegenToegestaan ? " or --add " + std::to_string(employer) : std::string{}) << '\n';
     return {run::RestoreAction::Annuleren, 0};

@@ -74,13 +74,13 @@ std::string causeOf(const std::exception& error)
 // Files the run makes hold payroll data: the working copies are readable by their owner only. The new
 // database gets the old one's mode when it replaces it.
 class OwnerOnlyFiles {
-  public:
+public:
     OwnerOnlyFiles() : m_previous(::umask(S_IRWXG | S_IRWXO)) {}
     ~OwnerOnlyFiles() { ::umask(m_previous); }
     OwnerOnlyFiles(const OwnerOnlyFiles&) = delete;
     OwnerOnlyFiles& operator=(const OwnerOnlyFiles&) = delete;
 
-  private:
+private:
     mode_t m_previous;
 };
 

@@ -11,7 +11,7 @@ inline constexpr std::string_view FolderLockName = "pxlconv.lock";
 
 // Raised when another run holds the folder.
 class FolderInUse : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -19,7 +19,7 @@ class FolderInUse : public std::runtime_error {
 // object lives. The kernel drops the lock with the process that holds it, so a killed run never blocks
 // the next one; the file itself is removed when the lock is given up.
 class FolderLock {
-  public:
+public:
     // Takes the folder's lock without waiting. Throws FolderInUse, naming the folder, when another run
     // holds it, and std::runtime_error with a message for the user when no lock file can be made there.
     explicit FolderLock(const std::filesystem::path& folder);
@@ -27,7 +27,7 @@ class FolderLock {
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-  private:
+private:
     std::filesystem::path m_file;
     int m_fd = -1;
 };

@@ -13,32 +13,19 @@ namespace {
 unsigned char windows1252Extra(char32_t c)
 {
     switch (c) {
-    case U'€':
-        return 0x80;
-    case U'‚':
-        return 0x82;
-    case U'ƒ':
-        return 0x83;
-    case U'„':
-        return 0x84;
-    case U'…':
-        return 0x85;
-    case U'‘':
-        return 0x91;
-    case U'’':
-        return 0x92;
-    case U'“':
-        return 0x93;
-    case U'”':
-        return 0x94;
-    case U'–':
-        return 0x96;
-    case U'—':
-        return 0x97;
-    case U'™':
-        return 0x99;
-    default:
-        return '?';
+    case U'€': return 0x80;
+    case U'‚': return 0x82;
+    case U'ƒ': return 0x83;
+    case U'„': return 0x84;
+    case U'…': return 0x85;
+    case U'‘': return 0x91;
+    case U'’': return 0x92;
+    case U'“': return 0x93;
+    case U'”': return 0x94;
+    case U'–': return 0x96;
+    case U'—': return 0x97;
+    case U'™': return 0x99;
+    default: return '?';
     }
 }
 

@@ -51,9 +51,9 @@ struct RestoreCandidate {
 
 // The restore dialog ("Herstellen werkgever") for one 2023 employer.
 struct RestoreOffer {
-    int werkgeversnummer = 0; // the 2023 employer
-    std::string caption;      // the window caption
-    std::string text;         // the line above the candidates
+    int werkgeversnummer = 0;     // the 2023 employer
+    std::string caption;          // the window caption
+    std::string text;             // the line above the candidates
     bool toevoegenToegestaan = false;
     std::vector<RestoreCandidate> candidates;
 };
@@ -68,7 +68,7 @@ struct RestoreChoice {
 // Everything a conversion run asks of the person in front of it. The engine knows no other front end:
 // the desktop program, the command line and the tests each implement this.
 class Interaction {
-  public:
+public:
     virtual ~Interaction() = default;
 
     virtual void setStatus(const std::string& text) = 0;

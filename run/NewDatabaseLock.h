@@ -10,19 +10,19 @@ namespace pxl::run {
 
 // Raised when the 2024 database may not be replaced; the message is fit for the user.
 class ReplacementRefused : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 // Somebody else still reads the 2024 database at the moment it is to be replaced.
 class NewDatabaseInUse : public ReplacementRefused {
-  public:
+public:
     using ReplacementRefused::ReplacementRefused;
 };
 
 // The 2024 database changed after the run copied it: replacing it would lose that change.
 class NewDatabaseChanged : public ReplacementRefused {
-  public:
+public:
     using ReplacementRefused::ReplacementRefused;
 };
 
@@ -32,7 +32,7 @@ class NewDatabaseChanged : public ReplacementRefused {
 // do not honour locks at all, the database's data version and file are remembered and compared again
 // under the exclusive lock.
 class NewDatabaseLock {
-  public:
+public:
     // Opens the database and starts the read. Throws db::DbError with SQLite's message ("database is
     // locked") when a writer holds it, and when its journal mode keeps a rename from replacing it whole.
     void hold(const std::filesystem::path& database);
@@ -46,7 +46,7 @@ class NewDatabaseLock {
     // Gives up the lock; the database is left as it is.
     void release();
 
-  private:
+private:
     long long dataVersion();
 
     db::Connection m_connection;

@@ -10,7 +10,7 @@ namespace pxl::run {
 
 // Raised when a cancel came before the point of no return of a replacement: nothing was replaced.
 class ReplacementCancelled : public std::runtime_error {
-  public:
+public:
     ReplacementCancelled() : std::runtime_error("De vervanging van de database is afgebroken.") {}
 };
 

@@ -12,7 +12,7 @@ namespace pxl::run {
 // old-to-new numbers the steps assign. Lives as long as the program; each selection step empties
 // its list before filling it.
 class RunState {
-  public:
+public:
     bool Annuleren = false;
     bool Overschrijven = false;
     WerkgeverList GeselecteerdeWerkgevers;

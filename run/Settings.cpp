@@ -2,10 +2,11 @@
 
 #include "db/DatabaseFiles.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace pxl::run {
 

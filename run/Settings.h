@@ -15,7 +15,7 @@ namespace pxl::run {
 //   ConstDatabasePassword  password of the constants database
 //   DatabaseDriver         the database driver chosen in the options dialog
 class Settings {
-  public:
+public:
     // Reads the settings file; a missing file gives empty settings.
     static Settings load();
     static Settings load(const std::filesystem::path& file);
@@ -26,7 +26,7 @@ class Settings {
     // Writes the file atomically, readable by its owner only (it may hold passwords).
     void save(const std::filesystem::path& file) const;
 
-  private:
+private:
     std::map<std::string, std::string> m_values;
 };
 

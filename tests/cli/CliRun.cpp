@@ -11,8 +11,8 @@ void CliRun::SetUp()
 
 std::vector<std::string> CliRun::convertArguments(const std::vector<std::string>& extra) const
 {
-    std::vector<std::string> arguments = {
-        PXLCONV_BINARY, "convert", "--old", folders.oldFolder().string(), "--new", folders.newFolder().string()};
+    std::vector<std::string> arguments = {PXLCONV_BINARY, "convert", "--old", folders.oldFolder().string(), "--new",
+                                          folders.newFolder().string()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return arguments;
 }

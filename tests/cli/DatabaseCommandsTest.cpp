@@ -2,8 +2,9 @@
 #include "support/DatabaseFileChecks.h"
 #include "support/TempDir.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace pxl::test {
 namespace {

@@ -1,4 +1,5 @@
 #include "CliRun.h"
+
 #include "db/Connection.h"
 #include "run/ReplaceDatabase.h"
 #include "support/DatabaseFileChecks.h"
@@ -35,10 +36,7 @@ const ExitCase ExitCases[] = {
      0,
      "Conversie succesvol.",
      {"8|Bakkerij Bos Filiaal", "9|Drukkerij Dam"}},
-    {"OverwriteWithYes",
-     {"--mode", "overwrite", "--yes"},
-     0,
-     "Conversie succesvol.",
+    {"OverwriteWithYes", {"--mode", "overwrite", "--yes"}, 0, "Conversie succesvol.",
      {"1|Bakkerij Bos", "2|Drukkerij Dam"}},
     {"RestoreNeedsADecision",
      {},
@@ -65,7 +63,7 @@ const ExitCase ExitCases[] = {
 };
 
 class ExitStatusTest : public CliRun, public ::testing::WithParamInterface<ExitCase> {
-  protected:
+protected:
     void SetUp() override
     {
         CliRun::SetUp();

@@ -1,9 +1,10 @@
 #include "FolderEvents.h"
 
 #include <poll.h>
-#include <stdexcept>
 #include <sys/inotify.h>
 #include <unistd.h>
+
+#include <stdexcept>
 
 namespace pxl::test {
 

@@ -1,9 +1,11 @@
 #include "CliRun.h"
+
 #include "support/DatabaseFileChecks.h"
+
+#include <signal.h>
 
 #include <chrono>
 #include <fstream>
-#include <signal.h>
 #include <sstream>
 #include <thread>
 

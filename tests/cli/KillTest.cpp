@@ -1,13 +1,15 @@
 #include "CliRun.h"
 #include "FolderEvents.h"
+
 #include "support/DatabaseFileChecks.h"
+
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <map>
-#include <signal.h>
 #include <thread>
 
 namespace pxl::test {
@@ -19,7 +21,7 @@ using Lines = std::vector<std::string>;
 // Runs killed with SIGKILL at many moments of a run, each on its own copy of the 2024 folder. A run
 // takes a few hundred milliseconds on this administration, long enough to land kills in every phase.
 class KillTest : public CliRun {
-  protected:
+protected:
     void SetUp() override
     {
         CliRun::SetUp();

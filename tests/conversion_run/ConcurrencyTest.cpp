@@ -39,7 +39,7 @@ int writeAsAnotherProgram(const fs::path& database, int busyMilliseconds, const 
 }
 
 class ConcurrencyTest : public EngineRun {
-  protected:
+protected:
     void SetUp() override { folders.werkgever2023(1, "Aannemer Aarts"); }
 
     Lines employers2024() const

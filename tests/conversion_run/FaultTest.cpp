@@ -1,12 +1,14 @@
 #include "EngineRun.h"
+
 #include "db/Connection.h"
 #include "support/DatabaseFileChecks.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 
 namespace pxl::test {
 namespace {
@@ -15,7 +17,7 @@ namespace fs = std::filesystem;
 using run::RunOutcome;
 
 class FaultTest : public EngineRun {
-  protected:
+protected:
     void SetUp() override
     {
         typicalAdministration();
@@ -95,7 +97,7 @@ TEST_F(FaultTest, A2024EmployerTableWithoutAColumnTheConversionWritesFailsTheEmp
 // Makes a folder unwritable for the duration of a test. Root is not stopped by permission bits, so as
 // root the folder is made immutable instead (where the file system allows it).
 class UnwritableFolder {
-  public:
+public:
     explicit UnwritableFolder(fs::path folder) : m_folder(std::move(folder))
     {
         if (::geteuid() != 0) {
@@ -115,7 +117,7 @@ class UnwritableFolder {
     }
     bool active() const { return m_active; }
 
-  private:
+private:
     fs::path m_folder;
     bool m_active = false;
     bool m_immutable = false;

@@ -1,9 +1,11 @@
 #include "EngineRun.h"
+
 #include "support/DatabaseFileChecks.h"
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace pxl::test {
 namespace {
@@ -14,7 +16,7 @@ using run::RunOutcome;
 // What a run killed in the middle of the replacement leaves: pending backups are further names of the 2024
 // database's file, and the working files are still there. A backup of the earlier naming stays as it is.
 class LeftoversTest : public EngineRun {
-  protected:
+protected:
     void SetUp() override
     {
         folders.werkgever2023(1, "Aannemer Aarts");

@@ -1,4 +1,5 @@
 #include "EngineRun.h"
+
 #include "db/DbError.h"
 #include "db/OpenDatabases.h"
 
@@ -22,10 +23,9 @@ TEST_F(EngineRun, TheNewDatabaseItselfOpensOutsideARun)
         db::OpenNewPXLDatabase(outsideARun);
         FAIL() << "a missing database opened";
     } catch (const db::DbError& error) {
-        EXPECT_EQ(std::string(error.what())
-                      .rfind("TfrmMain.OpenNewPXLDatabase: ConnectDatabase: Database does not "
-                             "exists or is not accessable: ",
-                             0),
+        EXPECT_EQ(std::string(error.what()).rfind("TfrmMain.OpenNewPXLDatabase: ConnectDatabase: Database does not "
+                                                  "exists or is not accessable: ",
+                                                  0),
                   0u)
             << error.what();
     }

@@ -29,7 +29,7 @@ mode_t modeOf(const fs::path& file)
 }
 
 class ReplacementTest : public EngineRun {
-  protected:
+protected:
     void SetUp() override { folders.werkgever2023(1, "Aannemer Aarts"); }
 
     Lines employers(const fs::path& database) const
@@ -186,7 +186,7 @@ const LateCancelCase LateCancelCases[] = {
 
 // A cancel during the replacement is honoured up to the point of no return, and told plainly after it.
 class LateCancelTest : public ReplacementTest, public ::testing::WithParamInterface<LateCancelCase> {
-  protected:
+protected:
     void TearDown() override { run::fileops::setFileOperationHook({}); }
 };
 

@@ -1,4 +1,5 @@
 #include "EngineRun.h"
+
 #include "support/DatabaseFileChecks.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ using run::RunOutcome;
 using Lines = std::vector<std::string>;
 
 class TypicalRunTest : public EngineRun {
-  protected:
+protected:
     Lines werkgevers() const
     {
         return queryColumn(folders.newDatabase(),
@@ -38,9 +39,8 @@ class TypicalRunTest : public EngineRun {
         const std::vector<fs::path> kept = backups();
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_TRUE(fileBytes(kept[0]) == newDatabaseBefore) << "the backup does not hold the database as it was";
-        EXPECT_EQ(successMessage(), "De conversie is succesvol afgerond. De vorige Paxelon 2024 database is bewaard "
-                                    "als \"" +
-                                        kept[0].string() + "\".");
+        EXPECT_EQ(successMessage(), "De conversie is succesvol afgerond. De vorige Paxelon 2024 database is "
+                                    "bewaard als \"" + kept[0].string() + "\".");
         EXPECT_EQ(workingFilesIn(folders.newFolder()), Lines{});
         EXPECT_EQ(integrityCheck(folders.newDatabase()), "ok");
     }
@@ -68,8 +68,8 @@ TEST_F(TypicalRunTest, AppendReplacesTheMatchingEmployerAndNumbersTheOtherAfterT
     ASSERT_EQ(employeesOf2->leaveBehind.size(), 1u);
     EXPECT_EQ(employeesOf2->leaveBehind[0].numbers.back(), 202);
 
-    EXPECT_EQ(werkgevers(),
-              (Lines{"7|Bakkerij Bos|9999-12-31", "8|Garage Gerrits|9999-12-31", "9|Drukkerij Dam|9999-12-31"}));
+    EXPECT_EQ(werkgevers(), (Lines{"7|Bakkerij Bos|9999-12-31", "8|Garage Gerrits|9999-12-31",
+                                   "9|Drukkerij Dam|9999-12-31"}));
     // 2024 employer 7's own employee went with its replacement.
     EXPECT_EQ(werknemers(), (Lines{"7|201", "8|801", "9|401", "9|402"}));
 }

@@ -1,11 +1,11 @@
-#include "run/IbanReport.h"
-
 #include "run/Conversion.h"
+#include "run/IbanReport.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sstream>
 
 using namespace pxl;
@@ -21,7 +21,7 @@ std::string bytesOf(const std::filesystem::path& file)
 }
 
 class IbanReportTest : public ::testing::Test {
-  protected:
+protected:
     run::ConversionSettings settings()
     {
         run::ConversionSettings s;

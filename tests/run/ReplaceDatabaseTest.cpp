@@ -20,7 +20,7 @@ struct Layout {
 };
 
 class ReplaceDatabaseTest : public ::testing::TestWithParam<Layout> {
-  protected:
+protected:
     void SetUp() override { arrange(); }
 
     // The old database and a working copy beside it, as before a replacement.

@@ -48,9 +48,10 @@ TEST(RunStateTest, SelectionTest)
         int werknemer;
         bool selected;
     } const cases[] = {
-        {7, -1, true},                     // employer selected without any of its employees
-        {12, -1, false},                   // employees alone do not select their employer
-        {12, 100, true},  {7, 100, false}, // the employer's selection does not select employees
+        {7, -1, true},    // employer selected without any of its employees
+        {12, -1, false},  // employees alone do not select their employer
+        {12, 100, true},
+        {7, 100, false},  // the employer's selection does not select employees
         {12, 101, false},
     };
     for (const Case& c : cases)
