@@ -47,7 +47,8 @@ void NewDatabaseLock::hold(const fs::path& database)
         if (journal.step() &&
             std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(journal.handle(), 0))) == "wal")
             throw db::DbError("De Paxelon 2024 database \"" + database.string() +
-                              "\" staat in WAL-modus; open en sluit hem eerst in Paxelon 2024.");
+                              "\" staat in WAL-modus; zo kan de conversie hem niet veilig vervangen. Zet de "
+                              "database terug in de gewone journaalmodus (journal_mode=DELETE) en start opnieuw.");
         journal.finalize();
         m_connection.executeNative("BEGIN");
         // Only a statement that really reads the file takes the shared lock; BEGIN alone does not.

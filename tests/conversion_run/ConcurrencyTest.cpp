@@ -106,6 +106,22 @@ TEST_F(ConcurrencyTest, AWriteThatIgnoredTheLocksIsKeptAndNothingIsReplaced)
     expectChangeKept(start());
 }
 
+// In WAL mode readers do not keep writers out and committed data may live beside the file: neither the
+// copy nor the rename would take the database whole.
+TEST_F(ConcurrencyTest, A2024DatabaseInWalModeIsRefusedBeforeTheCopy)
+{
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(sqlite3_open(folders.newDatabase().c_str(), &connection), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(connection, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(connection);
+
+    EXPECT_EQ(start(), RunOutcome::Failed);
+
+    EXPECT_NE(fatalMessage().find("staat in WAL-modus"), std::string::npos) << fatalMessage();
+    EXPECT_TRUE(ui.offers.empty());
+    expectNewDatabaseUntouched();
+}
+
 TEST_F(ConcurrencyTest, ASecondRunOnTheFolderIsRefusedAndTouchesNothing)
 {
     const fs::path otherRunsCopy = folders.newFolder() / "rivmot2.mdb";
