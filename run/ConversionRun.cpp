@@ -15,12 +15,12 @@
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <optional>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace pxl::run {
@@ -114,8 +114,7 @@ void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
 {
     closeConnections(conversion);
     if (conversion.state.Annuleren) {
-        conversion.interaction.showWarning("Conversie mislukt.",
-                                           "De conversie is voortijdig afgebroken door gebruiker.");
+        conversion.interaction.showWarning("Conversie mislukt.", "De conversie is voortijdig afgebroken door gebruiker.");
         conversion.interaction.setStatus("Conversie afgebroken door gebruiker.");
         return;
     }
@@ -166,14 +165,16 @@ std::vector<RunStep> conversionSteps()
         {"ConvertCAOFondsen", [](Conversion&) {}, 1},
         {"ConvertCAOFondsenGecontroleerd", [](Conversion&) {}, 1},
         {"ConvertGebruikers", [](Conversion&) {}, 1},
-        {"ConvertDbParams", [](Conversion& c) { db::ConvertDbParams(c.oldConn, c.newConn, c.state); }, 1},
+        {"ConvertDbParams",
+         [](Conversion& c) { db::ConvertDbParams(c.oldConn, c.newConn, c.state); }, 1},
         {"ConvertCertificaten", [](Conversion&) {}, 1},
         {"ConvertRekeningen RekeningenWG", [](Conversion&) {}, 1},
         {"ConvertRekeningen RekeningenWN", [](Conversion&) {}, 1},
         {"ConvertKenmerken", [](Conversion&) {}, 1},
         {"ConvertAlgemeneKenmerken", [](Conversion&) {}, 1},
         {"ConvertOpgebouwdeVakantieDagen", [](Conversion&) {}, 1},
-        {"AutonummerTabellenBijwerken", [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
+        {"AutonummerTabellenBijwerken",
+         [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
         {"CompactNewDatabase", db::CompactNewDatabase, 1},
     };
 }
@@ -185,9 +186,10 @@ RunOutcome btnStartClick(Conversion& conversion)
     state.Overschrijven = choice == StartOverwrite;
     state.Annuleren = choice != StartAppend && choice != StartOverwrite;
     if (state.Overschrijven &&
-        conversion.interaction.askQuestion(
-            "Weet u het zeker ? ", "De Paxelon 2024 database zal leeggemaakt worden. Alle eventuele "
-                                   "boekingen, werkgever- en werknemersgegevens gaan permanent verloren.") != ResultYes)
+        conversion.interaction.askQuestion("Weet u het zeker ? ",
+                                           "De Paxelon 2024 database zal leeggemaakt worden. Alle eventuele "
+                                           "boekingen, werkgever- en werknemersgegevens gaan permanent verloren.") !=
+            ResultYes)
         state.Annuleren = true;
     if (state.Annuleren)
         return RunOutcome::NotStarted;
