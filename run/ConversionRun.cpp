@@ -14,6 +14,7 @@
 #include "run/FolderLock.h"
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
+#include "tables/ConvertOpgebouwdeVakantieDagen.h"
 
 #include <sys/stat.h>
 
@@ -172,7 +173,7 @@ std::vector<RunStep> conversionSteps()
         {"ConvertRekeningen RekeningenWN", [](Conversion&) {}, 1},
         {"ConvertKenmerken", [](Conversion&) {}, 1},
         {"ConvertAlgemeneKenmerken", [](Conversion&) {}, 1},
-        {"ConvertOpgebouwdeVakantieDagen", [](Conversion&) {}, 1},
+        {"ConvertOpgebouwdeVakantieDagen", tables::ConvertOpgebouwdeVakantieDagen, 1},
         {"AutonummerTabellenBijwerken",
          [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
         {"CompactNewDatabase", db::CompactNewDatabase, 1},

@@ -1,0 +1,134 @@
+#include "tables/ConvertOpgebouwdeVakantieDagen.h"
+
+#include "db/ConnectDatabase.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "run/Conversion.h"
+#include "tables/Vakantiedagen.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
+namespace pxl::tables {
+
+namespace {
+
+const char* const Tabel = "OpgebouwdeVakantieDagen";
+// The table's name as the step's status texts spell it.
+const char* const TabelInStatus = "OpgebouwdevakantieDagen";
+
+const char* const WerknemersSql =
+    "SELECT distinct WN.Werkgeversnummer, WN.Werknemersnummer   FROM Werkgever WG, WerknemersGegevens WN  "
+    "WHERE WG.Werkgeversnummer = WN.Werkgeversnummer    AND WG.RegelingVakantieDgnToepassen = True ";
+
+const char* const InsertSql =
+    "INSERT INTO OpgebouwdeVakantieDagen  ( Werkgeversnummer, Werknemersnummer, DatumOpbouw, Wettelijk, "
+    "DatumVerval, VakantieDagen, VakantieUren)  VALUES (:Werkgeversnummer, :Werknemersnummer, :DatumOpbouw, "
+    ":Wettelijk, :DatumVerval, :VakantieDagen, :VakantieUren) ";
+
+const char* const DeleteSql = "DELETE FROM OpgebouwdeVakantieDagen  WHERE Werkgeversnummer = :WerkgeversNummer "
+                              "and Werknemersnummer = :Werknemersnummer";
+
+// The closing date of the converted year, which is also the end of its last period.
+const db::DateTime Afsluitdatum = db::makeDate(2023, 12, 31);
+constexpr int Jaar = 2023;
+
+class VakantiedagenConversie {
+  public:
+    explicit VakantiedagenConversie(run::Conversion& conversion)
+        : m_conversion(conversion), m_vakantiedagen(conversion.oldConn),
+          m_werknemers(conversion.newConn, WerknemersSql), m_insert(conversion.newConn, InsertSql),
+          m_delete(conversion.newConn, DeleteSql)
+    {
+    }
+
+    void run()
+    {
+        const std::string aantal = std::to_string(m_werknemers.recordCount());
+        int teller = 0;
+        for (m_werknemers.open(); !m_werknemers.eof() && !m_conversion.state.Annuleren; m_werknemers.next()) {
+            converteer(m_werknemers.field(0).asInteger(), m_werknemers.field(1).asInteger());
+            ++teller;
+            m_conversion.status(std::string("Kopiëren ") + TabelInStatus + " (" + std::to_string(teller) + " / " +
+                                aantal + ")");
+        }
+        m_werknemers.close();
+    }
+
+  private:
+    void converteer(int werkgeversnummer, int werknemersnummer)
+    {
+        const int oudWerkgeversnummer = m_conversion.state.GetOldWGNummer(werkgeversnummer);
+        VakantiedagenSaldi saldi;
+        try {
+            saldi =
+                m_vakantiedagen.FillDataset(Jaar, Afsluitdatum, Afsluitdatum, werknemersnummer, oudWerkgeversnummer);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(std::string(error.what()) + " (werkgever " + std::to_string(werkgeversnummer) +
+                                     ", in 2023 werkgever " + std::to_string(oudWerkgeversnummer) + ", werknemer " +
+                                     std::to_string(werknemersnummer) + ")");
+        }
+        if (saldi.resultaat.empty())
+            return;
+        m_delete.param("WerkgeversNummer").setInteger(werkgeversnummer);
+        m_delete.param("Werknemersnummer").setInteger(werknemersnummer);
+        m_delete.execute();
+        for (const VakantieBoeking& saldo : saldi.resultaat) {
+            m_insert.param("Werkgeversnummer").setInteger(werkgeversnummer);
+            m_insert.param("Werknemersnummer").setInteger(werknemersnummer);
+            m_insert.param("DatumOpbouw").setDateTime(saldo.datumOpbouw);
+            m_insert.param("Wettelijk").setBoolean(TekstIsWaar(saldo.wettelijk));
+            m_insert.param("DatumVerval").setDateTime(saldo.datumVerval);
+            m_insert.param("VakantieDagen").setFloat(saldo.vakantieDagen.alsGetal());
+            m_insert.param("VakantieUren").setFloat(saldo.vakantieUren.alsGetal());
+            m_insert.execute();
+        }
+    }
+
+    run::Conversion& m_conversion;
+    Vakantiedagen m_vakantiedagen;
+    db::Query m_werknemers;
+    db::Query m_insert;
+    db::Query m_delete;
+};
+
+} // namespace
+
+bool TekstIsWaar(std::string_view tekst)
+{
+    while (!tekst.empty() && std::isspace(static_cast<unsigned char>(tekst.front())))
+        tekst.remove_prefix(1);
+    while (!tekst.empty() && std::isspace(static_cast<unsigned char>(tekst.back())))
+        tekst.remove_suffix(1);
+    std::string hoofdletters(tekst);
+    for (char& teken : hoofdletters)
+        teken = static_cast<char>(std::toupper(static_cast<unsigned char>(teken)));
+    static constexpr std::array<std::string_view, 8> Waar = {"JA", "YES", "J", "Y", "WAAR", "TRUE", "1", "-1"};
+    return std::find(Waar.begin(), Waar.end(), hoofdletters) != Waar.end();
+}
+
+void ConvertOpgebouwdeVakantieDagen(run::Conversion& conversion)
+{
+    if (conversion.state.Annuleren)
+        return;
+    conversion.status(std::string("Voorbereiden converteren ") + TabelInStatus);
+    try {
+        db::Transaction transaction(conversion.newConn);
+        if (conversion.state.Overschrijven)
+            db::LeegTabel(conversion.newConn, Tabel, conversion.state, conversion.interaction);
+        {
+            VakantiedagenConversie stap(conversion);
+            stap.run();
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        conversion.interaction.showError("Converteren opgebouwde vakantiedagen niet gelukt.", error.what());
+        throw std::runtime_error(std::string("Conversie afgebroken. De tabel \"") + Tabel +
+                                 "\" kon niet succesvol worden geconverteerd.");
+    }
+}
+
+} // namespace pxl::tables
