@@ -137,11 +137,15 @@ bool remove(const fs::path& file)
     return ::lstat(file.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-void setMode(const fs::path& file, mode_t mode)
+bool setMode(const fs::path& file, mode_t mode)
 {
     before("chmod", file);
-    if (::chmod(file.c_str(), mode) != 0)
-        fail(errno, file);
+    if (::chmod(file.c_str(), mode) == 0)
+        return true;
+    const int error = errno;
+    if (error == EPERM || error == ENOTSUP)
+        return false;
+    fail(error, file);
 }
 
 bool setOwner(const fs::path& file, uid_t owner, gid_t group)

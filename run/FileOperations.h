@@ -32,8 +32,9 @@ void syncFolder(const std::filesystem::path& folder);
 // Deletes a file if it exists; true when it is gone afterwards. Never throws for a failed deletion
 // (only a hook may throw).
 bool remove(const std::filesystem::path& file);
-// Sets a file's permission bits. Throws on failure.
-void setMode(const std::filesystem::path& file, mode_t mode);
+// Sets a file's permission bits; false when the file system keeps no such bits (it refuses the change for
+// a file of our own). Throws on other failures.
+bool setMode(const std::filesystem::path& file, mode_t mode);
 // Sets a file's owner and group as far as the process may: false when it may not. Throws for a hook only.
 bool setOwner(const std::filesystem::path& file, uid_t owner, gid_t group);
 
