@@ -1,11 +1,12 @@
 #include "run/FileOperations.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
 
 namespace pxl::run::fileops {
 

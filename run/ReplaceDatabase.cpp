@@ -3,11 +3,12 @@
 #include "db/DatabaseFiles.h"
 #include "run/FileOperations.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <regex>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace pxl::run {
@@ -88,7 +89,7 @@ void pruneBackups(const fs::path& file, const fs::path& newest)
 {
     try {
         std::vector<fs::path> backups = backupsOf(file);
-        std::erase(backups, newest);
+        std::erase_if(backups, [&](const fs::path& backup) { return backup.filename() == newest.filename(); });
         while (backups.size() + 1 > BackupsKept) {
             fileops::remove(backups.front());
             backups.erase(backups.begin());

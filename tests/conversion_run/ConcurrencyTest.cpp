@@ -1,15 +1,17 @@
 #include "EngineRun.h"
+
 #include "run/FolderLock.h"
 #include "support/DatabaseFileChecks.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace pxl::test {
 namespace {

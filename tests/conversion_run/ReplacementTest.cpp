@@ -1,13 +1,15 @@
 #include "EngineRun.h"
+
 #include "run/FileOperations.h"
 #include "run/ReplaceDatabase.h"
 #include "support/DatabaseFileChecks.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <regex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pxl::test {
 namespace {

@@ -4,9 +4,10 @@
 #include "support/DatabaseFileChecks.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <system_error>
 
 namespace pxl::test {
