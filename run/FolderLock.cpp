@@ -24,6 +24,14 @@ bool sameFile(int fd, const fs::path& file)
            opened.st_ino == named.st_ino;
 }
 
+// The folder as the user can find it again, also when it was given relative to the working directory.
+fs::path shownName(const fs::path& folder)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(folder, error);
+    return error ? folder : absolute.lexically_normal();
+}
+
 } // namespace
 
 FolderLock::FolderLock(const fs::path& folder) : m_file(folder / FolderLockName)
@@ -44,7 +52,7 @@ FolderLock::FolderLock(const fs::path& folder) : m_file(folder / FolderLockName)
             ::close(m_fd);
             m_fd = -1;
             if (error == EWOULDBLOCK)
-                throw FolderInUse("Er loopt al een conversie in de map \"" + folder.string() +
+                throw FolderInUse("Er loopt al een conversie in de map \"" + shownName(folder).string() +
                                   "\". Wacht tot die conversie klaar is en start daarna opnieuw.");
             throw std::runtime_error("Kon het slot van de conversie \"" + m_file.string() +
                                      "\" niet nemen: " + std::strerror(error) + ".");
