@@ -121,7 +121,8 @@ void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
     }
     std::string explanation = "De conversie is succesvol afgerond.";
     if (backup)
-        explanation += " De vorige Paxelon 2024 database is bewaard als \"" + backup->string() + "\".";
+        explanation += " De vorige Paxelon 2024 database is bewaard als \"" +
+                       fs::absolute(*backup).lexically_normal().string() + "\".";
     conversion.interaction.showInformation("Conversie succesvol.", explanation);
     conversion.interaction.setStatus("Conversie succesvol afgerond.");
 }
