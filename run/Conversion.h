@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/IntegrityCheck.h"
 #include "run/Interaction.h"
 #include "run/NewDatabaseLock.h"
 #include "run/RunState.h"
@@ -39,6 +40,9 @@ struct Conversion {
     // Holds "PXLX2024.mdb" from the moment it is copied until it is replaced, so that nobody changes the
     // 2024 database while the run works on its copy.
     NewDatabaseLock newDatabaseLock;
+    // The check of the 2023 database, running while the user works through the selection dialogs; the steps
+    // that write what they read wait for it first.
+    db::BackgroundIntegrityCheck integrityCheck;
 
     void status(const std::string& text)
     {
