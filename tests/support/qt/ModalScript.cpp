@@ -1,0 +1,73 @@
+#include "support/qt/ModalScript.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+
+#include <algorithm>
+
+namespace pxl::test {
+
+ModalScript::ModalScript()
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
+    m_timer.start(5);
+}
+
+ModalScript& ModalScript::expect(const QString& objectName, Action action)
+{
+    m_steps.push_back({objectName, std::move(action), false});
+    return *this;
+}
+
+bool ModalScript::finished() const
+{
+    return std::all_of(m_steps.begin(), m_steps.end(), [](const Step& step) { return step.repeats; });
+}
+
+ModalScript& ModalScript::expectEach(const QString& objectName, Action action)
+{
+    m_steps.push_back({objectName, std::move(action), true});
+    return *this;
+}
+
+void ModalScript::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == m_handled || !modal->isVisible())
+        return;
+    m_handled = modal;
+    seen << modal->objectName() + ": " + modal->windowTitle();
+    while (!m_steps.empty() && m_steps.front().repeats && m_steps.front().objectName != modal->objectName())
+        m_steps.pop_front();
+    if (m_steps.empty() || m_steps.front().objectName != modal->objectName()) {
+        failures << "unexpected dialog " + modal->objectName() + " \"" + modal->windowTitle() + "\"" +
+                        (m_steps.empty() ? QString() : ", expected " + m_steps.front().objectName);
+        QPointer<QWidget> target = modal;
+        QTimer::singleShot(0, this, [target] {
+            if (auto* dialog = qobject_cast<QDialog*>(target.data()))
+                dialog->done(2);
+        });
+        return;
+    }
+    Action action = m_steps.front().action;
+    if (!m_steps.front().repeats)
+        m_steps.pop_front();
+    // Posted, so that an action that opens another dialog does not run inside this timer's own slot.
+    QPointer<QWidget> target = modal;
+    QTimer::singleShot(0, this, [target, action = std::move(action)] {
+        if (target)
+            action(target.data());
+    });
+}
+
+void clickButton(QWidget* dialog, const char* objectName)
+{
+    auto* button = dialog->findChild<QAbstractButton*>(objectName);
+    if (!button)
+        qFatal("%s has no button %s", qPrintable(dialog->objectName()), objectName);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace pxl::test
