@@ -8,6 +8,8 @@
 #include "support/qt/ModalScript.h"
 
 #include <QByteArray>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

@@ -35,9 +35,10 @@ ModalScript& ModalScript::expectEach(const QString& objectName, Action action)
 void ModalScript::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_handled || !modal->isVisible())
+    if (!modal || !modal->isVisible() || m_handled.contains(modal))
         return;
-    m_handled = modal;
+    m_handled.removeAll(nullptr);
+    m_handled.append(modal);
     seen << modal->objectName() + ": " + modal->windowTitle();
     while (!m_steps.empty() && m_steps.front().repeats && m_steps.front().objectName != modal->objectName())
         m_steps.pop_front();

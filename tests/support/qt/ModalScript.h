@@ -40,7 +40,8 @@ private:
         bool repeats = false;
     };
     std::deque<Step> m_steps;
-    QPointer<QWidget> m_handled;
+    // Dialogs already answered: one that shows again after a nested message is not new.
+    QList<QPointer<QWidget>> m_handled;
     QTimer m_timer;
 };
 
