@@ -34,10 +34,11 @@ ModalScript& ModalScript::expectEach(const QString& objectName, Action action)
 
 void ModalScript::poll()
 {
+    // A dialog that was closed is new when it shows again (the options dialog lives on).
+    m_handled.removeIf([](const QPointer<QWidget>& dialog) { return !dialog || !dialog->isVisible(); });
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || m_handled.contains(modal))
         return;
-    m_handled.removeAll(nullptr);
     m_handled.append(modal);
     seen << modal->objectName() + ": " + modal->windowTitle();
     while (!m_steps.empty() && m_steps.front().repeats && m_steps.front().objectName != modal->objectName())
