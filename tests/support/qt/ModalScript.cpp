@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -34,13 +36,18 @@ ModalScript& ModalScript::expectEach(const QString& objectName, Action action)
 
 void ModalScript::poll()
 {
-    // A dialog that was closed is new when it shows again (the options dialog lives on).
-    m_handled.removeIf([](const QPointer<QWidget>& dialog) { return !dialog || !dialog->isVisible(); });
+    m_handled.removeAll(nullptr);
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || m_handled.contains(modal))
         return;
+    // A person acts on what is on the screen: wait until the dialog is exposed and active.
+    if (!modal->windowHandle() || !modal->windowHandle()->isExposed() || QApplication::activeWindow() != modal)
+        return;
     m_handled.append(modal);
+    modal->installEventFilter(this);
     seen << modal->objectName() + ": " + modal->windowTitle();
+    if (qEnvironmentVariableIsSet("PXL_SCRIPT_TRACE"))
+        qInfo("dialog %s", qPrintable(seen.last()));
     while (!m_steps.empty() && m_steps.front().repeats && m_steps.front().objectName != modal->objectName())
         m_steps.pop_front();
     if (m_steps.empty() || m_steps.front().objectName != modal->objectName()) {
@@ -62,6 +69,16 @@ void ModalScript::poll()
         if (target)
             action(target.data());
     });
+}
+
+bool ModalScript::eventFilter(QObject* watched, QEvent* event)
+{
+    // A dialog that was closed is new when it shows again (the options dialog lives on).
+    if (event->type() == QEvent::Hide) {
+        m_handled.removeAll(qobject_cast<QWidget*>(watched));
+        watched->removeEventFilter(this);
+    }
+    return false;
 }
 
 void clickButton(QWidget* dialog, const char* objectName)

@@ -31,6 +31,9 @@ public:
     QStringList seen;
     QStringList failures;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void poll();
 
