@@ -18,7 +18,7 @@ QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; lef
 QFrame#pnlMain, QFrame#Panel2, QFrame#VRXDualListBox1 { background-color: #D5EFF3; }
 QFrame#pnlButtons { background-color: white; }
 QPushButton { background-color: #0CA8D2; color: white; border: 1px solid #0A86A8; border-radius: 2px;
-              padding: 2px 6px; }
+              padding: 1px 2px; }
 QPushButton:hover { background-color: #19B6E0; }
 QPushButton:pressed { background-color: #0A8FB3; }
 QPushButton:disabled { background-color: #B6E5F2; color: #5C8791; border-color: #A3D3E0; }

@@ -62,8 +62,9 @@ TfrmWGSelect::TfrmWGSelect(const run::RestoreOffer& offer, QWidget* parent) : Di
     dbgridWerkgevers->verticalHeader()->setFixedWidth(14);
     dbgridWerkgevers->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     dbgridWerkgevers->horizontalHeader()->setStretchLastSection(true);
-    dbgridWerkgevers->setColumnWidth(0, 110);
-    dbgridWerkgevers->setColumnWidth(1, 140);
+    // The number and LB columns as wide as their titles and values; the name takes the rest.
+    dbgridWerkgevers->resizeColumnToContents(0);
+    dbgridWerkgevers->resizeColumnToContents(1);
     if (!offer.candidates.empty())
         dbgridWerkgevers->selectRow(0);
 
