@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build build --target pxl_pictures >/dev/null
-work=$(mktemp -d)
+# A fixed folder, so that the pictures show the same location every time.
+work=/tmp/paxelon
+rm -rf "$work"
 trap 'rm -rf "$work"' EXIT
-QT_QPA_PLATFORM=offscreen ./build/pxl_pictures docs "$work/paxelon" 2> >(grep -v propagateSizeHints >&2)
+QT_QPA_PLATFORM=offscreen ./build/pxl_pictures docs "$work" 2> >(grep -v -e propagateSizeHints -e XDG_RUNTIME_DIR >&2)
