@@ -82,7 +82,10 @@ void DesktopInteraction::setProgress(int position)
 {
     m_window.pgMain->setValue(position);
     flushStatus();
-    m_window.repaint();
+    // The bar and the status show the step at once, even before the next pump; the rest of the window
+    // has not changed.
+    m_window.pgMain->repaint();
+    m_window.stStatus->repaint();
 }
 
 void DesktopInteraction::processEvents()

@@ -6,7 +6,11 @@ namespace pxl::app {
 
 void EventPump::pumpNow()
 {
-    const Clock::time_point start = Clock::now();
+    handle(Clock::now());
+}
+
+void EventPump::handle(Clock::time_point start)
+{
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     m_last = Clock::now();
     m_spent += m_last - start;

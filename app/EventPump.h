@@ -20,10 +20,11 @@ public:
     bool pump(Before&& beforePumping)
     {
         ++m_requests;
-        if (Clock::now() - m_last < m_interval)
+        const Clock::time_point start = Clock::now();
+        if (start - m_last < m_interval)
             return false;
         beforePumping();
-        pumpNow();
+        handle(start);
         return true;
     }
     bool pump()
@@ -39,6 +40,8 @@ public:
     void resetCounters();
 
 private:
+    void handle(Clock::time_point start);
+
     Clock::duration m_interval;
     Clock::time_point m_last{};
     long long m_requests = 0;
