@@ -9,7 +9,7 @@ namespace pxl::app {
 // "Info: Paxelon 2024 conversie": logo, title, version and one "&Ok".
 class TfrmAboutConv : public DialogBase {
     Q_OBJECT
-public:
+  public:
     explicit TfrmAboutConv(QWidget* parent = nullptr);
 };
 

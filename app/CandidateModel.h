@@ -3,7 +3,6 @@
 #include "run/Interaction.h"
 
 #include <QAbstractTableModel>
-
 #include <vector>
 
 namespace pxl::app {
@@ -11,7 +10,7 @@ namespace pxl::app {
 // The candidates of the restore dialog as a read-only table: werkgeversnummer, loonbelastingnummer, naam.
 class CandidateModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit CandidateModel(std::vector<run::RestoreCandidate> candidates, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -19,7 +18,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     std::vector<run::RestoreCandidate> m_candidates;
 };
 

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QPalette>
-
 #include <stdexcept>
 
 namespace pxl::app {
@@ -49,7 +48,7 @@ std::uint32_t toColorRef(const QColor& colour)
 QColor fromColorRef(std::uint32_t value)
 {
     return QColor(static_cast<int>(value & 0xff), static_cast<int>(value >> 8 & 0xff),
-                   static_cast<int>(value >> 16 & 0xff));
+                  static_cast<int>(value >> 16 & 0xff));
 }
 
 std::optional<QColor> storedSelectionColour(const std::string& text)

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 
@@ -31,7 +30,7 @@ QColor fromColorRef(std::uint32_t value);
 std::optional<QColor> storedSelectionColour(const std::string& text);
 
 class ColourScheme {
-public:
+  public:
     // Reads "gebruik_oude_kleuren" from the 2024 database (exactly "Y" switches the scheme off).
     void readSetting(db::Connection& newDatabase);
     bool GebruikOudeKleuren() const { return m_gebruikOudeKleuren; }
@@ -48,7 +47,7 @@ public:
     // The program's selection colour now.
     static QColor selectionColour();
 
-private:
+  private:
     bool m_gebruikOudeKleuren = false;
 };
 

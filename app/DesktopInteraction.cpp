@@ -24,7 +24,7 @@ QString fromUtf8(const std::string& text)
 
 // The normal cursor while a dialog waits for the user; the busy cursor of the run comes back after it.
 class NormalCursor {
-public:
+  public:
     NormalCursor() : m_overridden(QApplication::overrideCursor() != nullptr)
     {
         if (m_overridden)
@@ -38,7 +38,7 @@ public:
     NormalCursor(const NormalCursor&) = delete;
     NormalCursor& operator=(const NormalCursor&) = delete;
 
-private:
+  private:
     bool m_overridden;
 };
 

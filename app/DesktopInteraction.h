@@ -16,7 +16,7 @@ class TfrmMain;
 // The engine's questions answered by the desktop program: status and progress in the main window,
 // messages and choices in the program's dialogs, pending events handled through the throttled pump.
 class DesktopInteraction : public run::Interaction {
-public:
+  public:
     explicit DesktopInteraction(TfrmMain& window);
 
     void setStatus(const std::string& text) override;
@@ -40,7 +40,7 @@ public:
     // Opens a written report; the desktop's opener unless replaced (the tests record instead).
     std::function<void(const std::string&)> documentOpener;
 
-private:
+  private:
     QWidget* owner() const;
 
     TfrmMain& m_window;

@@ -9,7 +9,7 @@ namespace pxl::app {
 // (the selection forms have neither a cancel button nor a close box).
 class DialogBase : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit DialogBase(QWidget* parent = nullptr);
 
     void setEscapeCloses(bool closes) { m_escapeCloses = closes; }
@@ -17,10 +17,10 @@ public:
     // Cancel, as the platform codes it.
     static constexpr int ResultCancel = 2;
 
-public slots:
+  public slots:
     void reject() override;
 
-private:
+  private:
     bool m_escapeCloses = true;
 };
 

@@ -8,7 +8,7 @@ namespace pxl::app {
 // would cost more than the rows themselves, so they are really handled at most once per interval. The
 // pump keeps count of the time it spent, for the benchmark.
 class EventPump {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds DefaultInterval{8};
 
@@ -16,8 +16,7 @@ public:
 
     // Handles pending events when the last handling is at least the interval ago; true when it did.
     // `beforePumping` runs first when it does (to show what changed since the last time).
-    template <typename Before>
-    bool pump(Before&& beforePumping)
+    template <typename Before> bool pump(Before&& beforePumping)
     {
         ++m_requests;
         const Clock::time_point start = Clock::now();
@@ -39,7 +38,7 @@ public:
     Clock::duration timeSpent() const { return m_spent; }
     void resetCounters();
 
-private:
+  private:
     void handle(Clock::time_point start);
 
     Clock::duration m_interval;

@@ -54,8 +54,7 @@ controls::TVRXFlatButton* makeQuestionButton(const char* name, QWidget* parent)
 }
 
 // Shows what an event handler raised in a plain box; the program goes on.
-template <typename Handler>
-void guarded(QWidget* parent, Handler&& handler)
+template <typename Handler> void guarded(QWidget* parent, Handler&& handler)
 {
     try {
         handler();
@@ -197,8 +196,7 @@ void TfrmMain::buildWindow()
     connect(btnOldQuestion, &QPushButton::clicked, this, &TfrmMain::btnOldQuestionClick);
 }
 
-template <typename Work>
-void TfrmMain::withNewDatabase(Work&& work)
+template <typename Work> void TfrmMain::withNewDatabase(Work&& work)
 {
     run::Conversion conversion(m_state, m_interaction, conversionSettings());
     db::OpenNewPXLDatabase(conversion);

@@ -33,7 +33,7 @@ struct ProgramEnds : std::exception {
 // classes, and everything the run asks goes through the desktop interaction.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // The main window's creation: colour scheme, options dialog, run state, driver list. Throws what
     // keeps the program from starting.
     explicit TfrmMain(const DesktopOptions& options, QWidget* parent = nullptr);
@@ -69,7 +69,7 @@ public:
     QAction* miOpties;
     QAction* miAfsluiten;
 
-public slots:
+  public slots:
     void btnStartClick();
     void btnAnnuleerClick();
     void Button1Click();
@@ -78,18 +78,17 @@ public slots:
     void Info1Click();
     void Geavanceerdeopties1Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildWindow();
     void FormActivate();
     void FormClose();
     run::ConversionSettings conversionSettings() const;
     // Runs `work` against the 2024 database in the 2024 folder, opened and closed around it.
-    template <typename Work>
-    void withNewDatabase(Work&& work);
+    template <typename Work> void withNewDatabase(Work&& work);
 
     DesktopOptions m_startOptions;
     run::RunState m_state;

@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace pxl::app {
@@ -181,9 +180,8 @@ void TfrmMessage::ArrangeLayout()
     const int explanationTop = std::max(IconTop + IconSize, labText->geometry().bottom() + 1) + 10;
     labExplanation->move(IconLeft, explanationTop);
 
-    const int clientWidth = std::max(MinimumClientWidth, std::max(labText->geometry().right() + 1,
-                                                                  labExplanation->geometry().right() + 1) +
-                                                             10);
+    const int clientWidth = std::max(
+        MinimumClientWidth, std::max(labText->geometry().right() + 1, labExplanation->geometry().right() + 1) + 10);
     const int buttonTop = labExplanation->geometry().bottom() + 1 + 20;
     btnRight->move(clientWidth - ButtonWidth - 11, buttonTop);
     btnMiddle->move(btnRight->x() - 11 - ButtonWidth, buttonTop);

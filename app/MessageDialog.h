@@ -15,7 +15,7 @@ namespace pxl::app {
 // the close box give 2. The form sizes itself to its texts.
 class TfrmMessage : public DialogBase {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMessage(QWidget* owner);
 
     void InitError(const QString& text, const QString& explanation);
@@ -35,10 +35,10 @@ public:
     controls::TVRXFlatButton* btnMiddle;
     controls::TVRXFlatButton* btnRight;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     enum class Kind { Error, Information, Warning, Question };
     void init(Kind kind, const QString& text, const QString& explanation);
     void ArrangeLayout();

@@ -11,9 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
 #include <sqlite3.h>
-
 #include <stdexcept>
 
 namespace pxl::app {

@@ -20,7 +20,7 @@ QStringList storageProviders();
 // as long as the main window; "&Ok" takes the chosen driver, "&Cancel" changes nothing.
 class TfrmOptions : public DialogBase {
     Q_OBJECT
-public:
+  public:
     explicit TfrmOptions(QWidget* parent = nullptr);
 
     // Fills the driver list; throws "MS Jet driver is niet beschikbaar." when there is none.
@@ -35,7 +35,7 @@ public:
     controls::TVRXFlatButton* btnCancel;
     controls::TVRXFlatButton* btnOk;
 
-private:
+  private:
     QString m_databaseDriver;
 };
 

@@ -46,8 +46,8 @@ TfrmWGSelect::TfrmWGSelect(const run::RestoreOffer& offer, QWidget* parent) : Di
     lblWG = label(QString::fromStdString(offer.text), panel2, 10, 16, "lblWG");
     Label2 = label("Selecteer één van de onderstaande werkgevers om te vervangen", panel2, 10, 40, "Label2");
     // Stands right after the line it completes, however wide the font makes that line.
-    lblKiesToevoegen = label("of kies \"Toevoegen\"", panel2, std::max(324, Label2->geometry().right() + 5), 40,
-                             "lblKiesToevoegen");
+    lblKiesToevoegen =
+        label("of kies \"Toevoegen\"", panel2, std::max(324, Label2->geometry().right() + 5), 40, "lblKiesToevoegen");
     lblKiesToevoegen->hide();
 
     dbgridWerkgevers = new QTableView(panel2);

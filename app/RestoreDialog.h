@@ -17,7 +17,7 @@ namespace pxl::app {
 // only when no candidate has exactly its LB number) or stops the conversion ("&Annuleren", also Escape).
 class TfrmWGSelect : public DialogBase {
     Q_OBJECT
-public:
+  public:
     static constexpr int mrVervangen = 100000;
     static constexpr int mrToevoegen = 110000;
 
@@ -39,7 +39,7 @@ public:
     controls::TVRXFlatButton* btnToevoegen;
     controls::TVRXFlatButton* btnAnnuleren;
 
-private:
+  private:
     void btnVervangenClick();
 };
 

@@ -17,7 +17,7 @@ namespace pxl::app {
 // side on the left. "&Volgende >" gives 1, "Annuleer" 2; the form has no close box and Escape does nothing.
 class SelectionDialog : public DialogBase {
     Q_OBJECT
-public:
+  public:
     SelectionDialog(const run::SelectionOffer& offer, QWidget* parent = nullptr);
 
     // The lines on the carry-over side, in the order the list shows them.
@@ -28,7 +28,7 @@ public:
     controls::TVRXFlatButton* Button1;
     controls::TVRXFlatButton* btnVolgende;
 
-private:
+  private:
     void fill(const run::SelectionOffer& offer);
     void btnVolgendeClick();
     void btnNewQuestionClick();

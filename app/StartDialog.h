@@ -11,7 +11,7 @@ namespace pxl::app {
 // The start dialog: add to the 2024 database (16880), overwrite it (16881) or stop (2).
 class TfrmWisDatabase : public DialogBase {
     Q_OBJECT
-public:
+  public:
     explicit TfrmWisDatabase(QWidget* parent = nullptr);
 
     controls::TVRXFlatButton* btnToevoegen;

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
-
 #include <cstring>
 
 namespace pxl::app {
@@ -30,7 +29,8 @@ bool CheckLibraryVersions()
     const ExpectedVersion versions[] = {
         {controls::CommonProceduresVersion, "5.18e",
          "Wrong VRX Common Procedures & Functions library\nLibrary should be version 5.18e"},
-        {controls::CommonControlsVersion, "5.21i", "Wrong VRX Common Controls library \nLibrary should be version 5.21i"},
+        {controls::CommonControlsVersion, "5.21i",
+         "Wrong VRX Common Controls library \nLibrary should be version 5.21i"},
         {controls::DatabaseComponentsVersion, "5.24g",
          "Wrong VRX Database Components library\nLibrary should be version 5.24g"},
     };

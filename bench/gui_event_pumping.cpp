@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QProgressBar>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 // Answers every dialog as its default would (append, every offer as it stands, no restores asked) and
 // passes status, progress and events to `events` when given, or drops them.
 class AnsweringInteraction : public pxl::run::Interaction {
-public:
+  public:
     explicit AnsweringInteraction(pxl::run::Interaction* events) : m_events(events) {}
 
     void setStatus(const std::string& text) override
@@ -70,7 +69,7 @@ public:
         return {pxl::run::RestoreAction::Annuleren, 0};
     }
 
-private:
+  private:
     pxl::run::Interaction* m_events;
 };
 

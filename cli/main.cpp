@@ -36,8 +36,9 @@ int main(int argc, char** argv)
     std::string firstArgument;
     gui->add_option("--old", oldDir, "Folder of pxlx2023.mdb (default: PXL2023.Path in the settings)");
     gui->add_option("--new", newDir, "Folder of PXLX2024.mdb and PXLC2024.mdb (default: the program's)");
-    gui->add_option("ARGUMENT", firstArgument, "/d: the 2023 location is the temporary folder; "
-                                               "/O: employees listed by number")
+    gui->add_option("ARGUMENT", firstArgument,
+                    "/d: the 2023 location is the temporary folder; "
+                    "/O: employees listed by number")
         ->check(CLI::IsMember({"/d", "/O"}));
     try {
         app.parse(argc, argv);

@@ -4,7 +4,6 @@
 #include "controls/DutchOrder.h"
 
 #include <QEvent>
-
 #include <algorithm>
 
 namespace pxl::controls {
@@ -96,8 +95,7 @@ void TVRXDualListBox::setMultiSelect(bool multiSelect)
 {
     m_multiSelect = multiSelect;
     for (TVRXDLBListBox* list : m_lists)
-        list->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
-                                           : QAbstractItemView::SingleSelection);
+        list->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
 QString TVRXDualListBox::captionSource() const

@@ -6,7 +6,6 @@
 #include <QSet>
 #include <QToolButton>
 #include <QVariant>
-
 #include <array>
 
 namespace pxl::controls {
@@ -18,7 +17,7 @@ enum class TListBoxID { SOURCE = 0, DESTINATION = 1 };
 // (any value) carried beside it; the control never looks inside the objects.
 class TVRXDualListBox : public QFrame {
     Q_OBJECT
-public:
+  public:
     struct Item {
         QString text;
         QVariant object; // invalid when the line carries none
@@ -61,11 +60,11 @@ public:
     // The arrow buttons 1 to 4: selected to destination, selected to source, all to destination, all to source.
     QToolButton* arrowButton(int number) const { return m_buttons.at(number - 1); }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     static int index(TListBoxID side) { return side == TListBoxID::SOURCE ? 0 : 1; }
     void layoutParts();
     void add(TListBoxID side, const QString& text, const QVariant& object);

@@ -11,21 +11,21 @@ namespace pxl::controls {
 // button reports where the lines were dropped. Only the dual list box listens, so a drag never leaves it.
 class TVRXDLBListBox : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit TVRXDLBListBox(QWidget* parent = nullptr);
 
     bool isDragging() const { return m_dragging; }
 
-signals:
+  signals:
     // The user released a drag of this list's selected lines at `globalPosition`.
     void dropped(QPoint globalPosition);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QPoint m_pressPosition;
     bool m_pressed = false;
     bool m_dragging = false;
@@ -37,7 +37,7 @@ private:
 // The caption above a list: a plain label that keeps the size it is given.
 class TVRXDLBLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit TVRXDLBLabel(QWidget* parent = nullptr) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 };
 

@@ -8,7 +8,7 @@ namespace pxl::controls {
 // role (Enter), the cancel role (Escape, through the form) and a modal result that closes its modal form.
 class TVRXFlatButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     explicit TVRXFlatButton(const QString& caption, QWidget* parent = nullptr);
 
     // A result other than 0 closes the dialog the button stands on with that result when clicked.
@@ -21,7 +21,7 @@ public:
 
     void setGlyph(const QIcon& glyph) { setIcon(glyph); }
 
-private:
+  private:
     void closeWithModalResult();
 
     int m_modalResult = 0;

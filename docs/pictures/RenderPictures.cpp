@@ -20,7 +20,6 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
-
 #include <filesystem>
 #include <iostream>
 

@@ -1,12 +1,11 @@
 #include "controls/DualListBox.h"
+
 #include "controls/DutchOrder.h"
 #include "support/qt/ListGestures.h"
 
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace pxl::controls {
 namespace {
@@ -25,7 +24,7 @@ QStringList texts(const QList<TVRXDualListBox::Item>& items)
 
 // A shown box at the size of the selection dialogs.
 class DualListBoxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         box.resize(617, 279);
@@ -207,7 +206,8 @@ TEST_F(DualListBoxTest, DraggingWithCtrlHeldStartsNoDrag)
     const QPoint start = destination()->visualItemRect(destination()->item(0)).center();
     QTest::mousePress(destination()->viewport(), Qt::LeftButton, Qt::ControlModifier, start);
     QTest::mouseMove(destination()->viewport(), start + QPoint(40, 0));
-    QTest::mouseRelease(source()->viewport(), Qt::LeftButton, Qt::ControlModifier, source()->viewport()->rect().center());
+    QTest::mouseRelease(source()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        source()->viewport()->rect().center());
     EXPECT_EQ(source()->count(), 0);
 }
 

@@ -1,5 +1,4 @@
 #include "DesktopFixture.h"
-
 #include "support/DatabaseFileChecks.h"
 
 #include <QLabel>
@@ -56,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CancelCase{"Start", {}, "TfrmWisDatabase", "btnAnnuleren", run::RunOutcome::NotStarted},
         CancelCase{"Werkgevers", {"TfrmWisDatabase"}, "TFrmWerkgever", "Button1", run::RunOutcome::Cancelled},
-        CancelCase{"Werknemers", {"TfrmWisDatabase", "TFrmWerkgever"}, "TFrmWerknemers", "Button1",
+        CancelCase{"Werknemers",
+                   {"TfrmWisDatabase", "TFrmWerkgever"},
+                   "TFrmWerknemers",
+                   "Button1",
                    run::RunOutcome::Cancelled},
         CancelCase{"Looncomponenten",
                    {"TfrmWisDatabase", "TFrmWerkgever", "TFrmWerknemers", "TFrmWerknemers", "TFrmWerknemers"},
@@ -104,9 +106,8 @@ TEST_F(DesktopTest, EmployerSelectionNeedsOneEmployer)
                     message = heading(dialog);
                     clickButton(dialog, "btnRight");
                     // Still open: the user gives up.
-                    QTimer::singleShot(20, dialog->parentWidget(), [owner = dialog->parentWidget()] {
-                        clickButton(owner, "Button1");
-                    });
+                    QTimer::singleShot(20, dialog->parentWidget(),
+                                       [owner = dialog->parentWidget()] { clickButton(owner, "Button1"); });
                 })
         .expect("frmMessage", [](QWidget* dialog) { clickButton(dialog, "btnRight"); });
     EXPECT_EQ(startRun(), run::RunOutcome::Cancelled);

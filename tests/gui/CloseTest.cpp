@@ -1,5 +1,4 @@
 #include "DesktopFixture.h"
-
 #include "support/DatabaseFileChecks.h"
 
 #include <QApplication>
@@ -21,7 +20,7 @@ void acceptEverySelection(ModalScript& script)
 
 // Closes the main window once, as soon as the run is in its conversion steps (no dialog open).
 class CloseDuringConversion {
-public:
+  public:
     explicit CloseDuringConversion(app::TfrmMain& window) : m_window(window)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
@@ -35,7 +34,7 @@ public:
     }
     bool closed() const { return m_closed; }
 
-private:
+  private:
     app::TfrmMain& m_window;
     QTimer m_timer;
     bool m_closed = false;
@@ -92,8 +91,9 @@ TEST_F(DesktopTest, NeeToClosingDuringARunLetsItFinish)
 {
     app::TfrmMain& main = openWindow();
     acceptEverySelection(script);
-    script.expect("frmMessage", [](QWidget* d) { clickButton(d, "btnMiddle"); })
-        .expect("frmMessage", [](QWidget* d) { clickButton(d, "btnRight"); });
+    script.expect("frmMessage", [](QWidget* d) { clickButton(d, "btnMiddle"); }).expect("frmMessage", [](QWidget* d) {
+        clickButton(d, "btnRight");
+    });
     CloseDuringConversion closer(main);
     EXPECT_EQ(startRun(), run::RunOutcome::Succeeded);
     EXPECT_TRUE(closer.closed());

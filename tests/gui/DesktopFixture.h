@@ -10,9 +10,7 @@
 #include <QByteArray>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +20,7 @@ namespace pxl::test {
 // A demo administration in a temporary folder, the main window on it and a script that answers the
 // dialogs the way a person would. The settings file is the test's own.
 class DesktopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

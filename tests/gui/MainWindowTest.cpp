@@ -1,5 +1,4 @@
 #include "DesktopFixture.h"
-
 #include "app/AboutDialog.h"
 #include "app/BrowseDialog.h"
 #include "app/ColourScheme.h"

@@ -1,13 +1,12 @@
 #include "app/MessageDialog.h"
+
 #include "controls/FlatButton.h"
 #include "support/qt/ModalScript.h"
 
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace pxl::test {
 namespace {
@@ -59,22 +58,22 @@ void click(controls::TVRXFlatButton* button)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, MessageAnswerTest,
-    ::testing::Values(
-        AnswerCase{"ErrorOk", Kind::Error, [](TfrmMessage& f) { click(f.btnRight); }, 1},
-        AnswerCase{"WarningOk", Kind::Warning, [](TfrmMessage& f) { click(f.btnRight); }, 1},
-        AnswerCase{"InformationOk", Kind::Information, [](TfrmMessage& f) { click(f.btnRight); }, 1},
-        AnswerCase{"InformationEnter", Kind::Information,
-                   [](TfrmMessage& f) { QTest::keyClick(&f, Qt::Key_Return); }, 1},
-        AnswerCase{"ErrorEscape", Kind::Error, [](TfrmMessage& f) { QTest::keyClick(&f, Qt::Key_Escape); }, 2},
-        AnswerCase{"WarningCloseBox", Kind::Warning, [](TfrmMessage& f) { f.close(); }, 2},
-        AnswerCase{"QuestionJa", Kind::Question, [](TfrmMessage& f) { click(f.btnLeft); }, 6},
-        AnswerCase{"QuestionNee", Kind::Question, [](TfrmMessage& f) { click(f.btnMiddle); }, 7},
-        AnswerCase{"QuestionAnnuleren", Kind::Question, [](TfrmMessage& f) { click(f.btnRight); }, 2},
-        AnswerCase{"QuestionEnterIsNee", Kind::Question, [](TfrmMessage& f) { QTest::keyClick(&f, Qt::Key_Return); },
-                   7},
-        AnswerCase{"QuestionEscape", Kind::Question,
-                   [](TfrmMessage& f) { QTest::keyClick(f.btnLeft, Qt::Key_Escape); }, 2},
-        AnswerCase{"QuestionCloseBox", Kind::Question, [](TfrmMessage& f) { f.close(); }, 2}),
+    ::testing::Values(AnswerCase{"ErrorOk", Kind::Error, [](TfrmMessage& f) { click(f.btnRight); }, 1},
+                      AnswerCase{"WarningOk", Kind::Warning, [](TfrmMessage& f) { click(f.btnRight); }, 1},
+                      AnswerCase{"InformationOk", Kind::Information, [](TfrmMessage& f) { click(f.btnRight); }, 1},
+                      AnswerCase{"InformationEnter", Kind::Information,
+                                 [](TfrmMessage& f) { QTest::keyClick(&f, Qt::Key_Return); }, 1},
+                      AnswerCase{"ErrorEscape", Kind::Error,
+                                 [](TfrmMessage& f) { QTest::keyClick(&f, Qt::Key_Escape); }, 2},
+                      AnswerCase{"WarningCloseBox", Kind::Warning, [](TfrmMessage& f) { f.close(); }, 2},
+                      AnswerCase{"QuestionJa", Kind::Question, [](TfrmMessage& f) { click(f.btnLeft); }, 6},
+                      AnswerCase{"QuestionNee", Kind::Question, [](TfrmMessage& f) { click(f.btnMiddle); }, 7},
+                      AnswerCase{"QuestionAnnuleren", Kind::Question, [](TfrmMessage& f) { click(f.btnRight); }, 2},
+                      AnswerCase{"QuestionEnterIsNee", Kind::Question,
+                                 [](TfrmMessage& f) { QTest::keyClick(&f, Qt::Key_Return); }, 7},
+                      AnswerCase{"QuestionEscape", Kind::Question,
+                                 [](TfrmMessage& f) { QTest::keyClick(f.btnLeft, Qt::Key_Escape); }, 2},
+                      AnswerCase{"QuestionCloseBox", Kind::Question, [](TfrmMessage& f) { f.close(); }, 2}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 // The widget Tab moves to from `widget`.
@@ -145,8 +144,9 @@ TEST(MessageDialogTest, ShownWithoutAKindItClosesAtOnceWith2)
 TEST(MessageDialogTest, TheWrappersReturnTheAnswer)
 {
     ModalScript script;
-    script.expect("frmMessage", [](QWidget* d) { clickButton(d, "btnLeft"); })
-        .expect("frmMessage", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    script.expect("frmMessage", [](QWidget* d) { clickButton(d, "btnLeft"); }).expect("frmMessage", [](QWidget* d) {
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
     EXPECT_EQ(app::ShowQuestionMessage("Vraag", "Uitleg"), 6);
     EXPECT_EQ(app::ShowInformationMessage("Info", "Uitleg"), 2);
     EXPECT_TRUE(script.finished());

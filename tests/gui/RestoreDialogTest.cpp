@@ -1,6 +1,6 @@
-#include "DesktopFixture.h"
-
 #include "app/RestoreDialog.h"
+
+#include "DesktopFixture.h"
 #include "support/DatabaseFileChecks.h"
 
 #include <QLabel>
@@ -21,7 +21,7 @@ run::RestoreOffer offer(bool toevoegenToegestaan)
 }
 
 class RestoreDialogTest : public ::testing::Test {
-protected:
+  protected:
     // What the person does once the dialog shows; expect the questions it raises after this.
     void onDialog(const std::function<void(app::TfrmWGSelect&)>& act)
     {
@@ -90,11 +90,12 @@ TEST_F(RestoreDialogTest, DoubleClickAsksTooAndNeeKeepsTheDialogOpen)
         const QRect row = d.dbgridWerkgevers->visualRect(d.dbgridWerkgevers->model()->index(0, 1));
         QTest::mouseDClick(d.dbgridWerkgevers->viewport(), Qt::LeftButton, {}, row.center());
     });
-    script.expect("frmMessage",
-                  [&](QWidget* message) {
-                      ++questions;
-                      clickButton(message, "btnMiddle"); // Nee: the dialog stays
-                  })
+    script
+        .expect("frmMessage",
+                [&](QWidget* message) {
+                    ++questions;
+                    clickButton(message, "btnMiddle"); // Nee: the dialog stays
+                })
         .expect("frmMessage", [&](QWidget* message) {
             ++questions;
             clickButton(message, "btnLeft");

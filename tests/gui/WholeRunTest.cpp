@@ -1,5 +1,4 @@
 #include "DesktopFixture.h"
-
 #include "support/qt/ListGestures.h"
 
 #include <QLabel>
@@ -77,9 +76,9 @@ TEST_F(DesktopTest, WholeRunThroughEveryDialog)
 
     ASSERT_EQ(employersOffered.size(), 3);
     EXPECT_EQ(column("SELECT count(DISTINCT Werkgeversnummer) FROM Werkgever"), std::vector<std::string>{"2"});
-    EXPECT_EQ(column("SELECT NAAM FROM Werkgever ORDER BY Werkgeversnummer"),
-              (std::vector<std::string>{employersOffered[0].mid(5).toStdString(),
-                                        employersOffered[1].mid(5).toStdString()}));
+    EXPECT_EQ(
+        column("SELECT NAAM FROM Werkgever ORDER BY Werkgeversnummer"),
+        (std::vector<std::string>{employersOffered[0].mid(5).toStdString(), employersOffered[1].mid(5).toStdString()}));
     // The dragged employee stayed behind; the others of the first employer came over.
     const int movedNumber = movedEmployee.left(5).toInt();
     EXPECT_EQ(column("SELECT count(*) FROM Werknemersgegevens WHERE Werkgeversnummer = 1 AND Werknemersnummer = " +

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QTest>
 #include <QWindow>
-
 #include <algorithm>
 
 namespace pxl::test {

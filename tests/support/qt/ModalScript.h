@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-
 #include <deque>
 #include <functional>
 
@@ -17,7 +16,7 @@ namespace pxl::test {
 // A dialog nobody expected is recorded as a failure and closed with result 2.
 class ModalScript : public QObject {
     Q_OBJECT
-public:
+  public:
     using Action = std::function<void(QWidget*)>;
 
     ModalScript();
@@ -31,10 +30,10 @@ public:
     QStringList seen;
     QStringList failures;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void poll();
 
     struct Step {
