@@ -10,6 +10,7 @@
 #include "employers/Sectorpremie.h"
 #include "wagecomponents/CloseIfActive.h"
 #include "wagecomponents/HeffingsPremies.h"
+#include "wagecomponents/Waardecontroles.h"
 
 #include <map>
 #include <optional>
@@ -311,6 +312,8 @@ void ConvertHeffingsTabel(run::Conversion& conversion, const std::string& tabel)
     if (conversion.state.Annuleren)
         return;
     try {
+        for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
+            controleerHeffingsTabel(conversion.oldConn, tabel, werkgever.Werkgeversnummer);
         db::Transaction transaction(conversion.newConn);
         {
             HeffingsConversie stap(conversion, tabel);

@@ -2,6 +2,7 @@
 
 #include "db/Table.h"
 #include "employers/ConversieAfgebroken.h"
+#include "wagecomponents/Waardecontroles.h"
 
 #include <stdexcept>
 #include <string>
@@ -116,6 +117,7 @@ private:
     void kopieerEigenLooncomponenten(int werkgeversnummer, int nieuwWerkgeversnummer)
     {
         run::RunState& state = m_conversion.state;
+        controleerLooncomponenten(m_conversion.oldConn, werkgeversnummer);
         m_eigen.setSql(eigenLooncomponentenSql(werkgeversnummer));
         m_eigen.open();
         for (; !m_eigen.eof(); m_eigen.next()) {

@@ -9,6 +9,7 @@
 #include "employers/Pensioenfondsen.h"
 #include "employers/SelectieTekst.h"
 #include "wagecomponents/ConvertLooncomponenten.h"
+#include "wagecomponents/Waardecontroles.h"
 
 #include <optional>
 #include <stdexcept>
@@ -43,7 +44,7 @@ db::RowCopier volledigeKopie(db::RowSource& bron, db::RowSource& doel, const std
 }
 
 class SociaalFondsConversie {
-public:
+  public:
     explicit SociaalFondsConversie(run::Conversion& conversion)
         : m_conversion(conversion), m_state(conversion.state), m_fondsen(conversion.newConn, "SociaalFondsWG"),
           m_looncomponenten(conversion.newConn, "Looncomponenten"),
@@ -62,6 +63,7 @@ public:
     {
         if (m_state.Overschrijven)
             db::LeegTabel(m_conversion.newConn, "SociaalFondsWG", m_state, m_conversion.interaction);
+        controleerSocialeFondsen(m_conversion.oldConn);
         m_fondsen.open();
         m_looncomponenten.open();
         benoemd("SociaalFondsNulsetToevoegen", [&] { SociaalFondsNulsetToevoegen(); });
@@ -76,7 +78,7 @@ public:
         m_fondsen.close();
     }
 
-private:
+  private:
     // The 2024 number of the first fund of the employer with that description, or -1.
     int GetNewSFNummer(int werkgeversnummer, const std::string& omschrijving)
     {

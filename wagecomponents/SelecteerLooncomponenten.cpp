@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "employers/SelectieLijst.h"
 #include "employers/SelectieTekst.h"
+#include "wagecomponents/Waardecontroles.h"
 
 #include <charconv>
 #include <cmath>
@@ -52,6 +53,7 @@ run::SelectionOffer looncomponentenAanbod(db::Connection& oldConn, int werkgever
     aanbod.caption = "Looncomponenten voor werkgever \"" + naam + "\"";
     aanbod.werkgeversnummer = werkgeversnummer;
     aanbod.sorted = true;
+    controleerLooncomponenten(oldConn, werkgeversnummer);
     try {
         employers::SelectieLijst overnemen(aanbod.sorted);
         db::Query query(oldConn, looncomponentenSql(werkgeversnummer));

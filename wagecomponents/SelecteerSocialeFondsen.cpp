@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "employers/SelectieLijst.h"
+#include "wagecomponents/Waardecontroles.h"
 
 #include <stdexcept>
 
@@ -45,6 +46,7 @@ void SelecteerSocialeFondsen(run::Conversion& conversion)
     if (state.Annuleren)
         return;
     state.GeselecteerdeSocialeFondsen.clear();
+    controleerSocialeFondsen(conversion.oldConn);
     for (const run::TWerkgever& werkgever : state.GeselecteerdeWerkgevers) {
         if (state.Annuleren)
             break;

@@ -1,0 +1,61 @@
+#include "wagecomponents/Waardecontroles.h"
+
+#include "db/FieldType.h"
+#include "db/Value.h"
+#include "db/ValueChecks.h"
+
+#include <cstdint>
+
+namespace pxl::wagecomponents {
+
+using db::NullIs;
+using db::ValueKind;
+
+void controleerLooncomponenten(db::Connection& oldConn, int werkgeversnummer)
+{
+    db::checkStoredValues(oldConn,
+                          {"Looncomponenten",
+                           {{"KolomnummerLC", ValueKind::WholeNumber, NullIs::Refused},
+                            {"LooncomponentnummerLC", ValueKind::WholeNumber, NullIs::Refused},
+                            {"FondsnummerLC", ValueKind::WholeNumber, NullIs::Allowed},
+                            {"PercentageLC", ValueKind::Amount, NullIs::Allowed}}},
+                          "\"Werkgeversnummer\" = ?", {std::int64_t{werkgeversnummer}});
+}
+
+void controleerSocialeFondsen(db::Connection& oldConn)
+{
+    db::checkStoredValues(oldConn, {"SociaalFondsWG",
+                                    {{"Werkgeversnummer", ValueKind::WholeNumber, NullIs::Refused},
+                                     {"Fondsnummer", ValueKind::WholeNumber, NullIs::Refused},
+                                     {"Ingangsdatum", ValueKind::Date, NullIs::Refused}}});
+}
+
+void controleerHeffingsTabel(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer)
+{
+    const bool regels = db::toLower(tabel) == "heffingsregels";
+    const std::vector<db::Value> werkgever{std::int64_t{werkgeversnummer}};
+    db::TableRules versies{tabel,
+                           {{"Werknemersnummer", ValueKind::WholeNumber, NullIs::Refused},
+                            {"Ingangsdatum", ValueKind::Date, NullIs::Refused},
+                            {"Hersteldatum", ValueKind::Date, NullIs::Refused},
+                            {"Heffingstype", ValueKind::WholeNumber, NullIs::Refused}},
+                           "Werkgeversnummer",
+                           "Werknemersnummer"};
+    if (!regels)
+        versies.columns.push_back({"svdagen", ValueKind::Amount, NullIs::Allowed});
+    db::checkStoredValues(oldConn, versies, "\"Werkgeversnummer\" = ?", werkgever);
+    if (!regels)
+        return;
+    // Only ordinary lines are carried; others keep whatever they hold.
+    db::checkStoredValues(oldConn,
+                          {tabel,
+                           {{"Kolomnummer", ValueKind::WholeNumber, NullIs::Refused},
+                            {"Looncomponentnummer", ValueKind::WholeNumber, NullIs::Refused},
+                            {"Fondsnummer", ValueKind::WholeNumber, NullIs::Allowed},
+                            {"Percentage", ValueKind::Amount, NullIs::Allowed}},
+                           "Werkgeversnummer",
+                           "Werknemersnummer"},
+                          "\"Werkgeversnummer\" = ? AND \"Heffingstype\" = 0", werkgever);
+}
+
+} // namespace pxl::wagecomponents
