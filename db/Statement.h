@@ -14,7 +14,7 @@ namespace pxl::db {
 
 // Owns one prepared SQLite statement and maps its named parameters without regard to case.
 class Statement {
-public:
+  public:
     Statement() = default;
     Statement(sqlite3* db, std::string_view sql);
     ~Statement();
@@ -32,7 +32,11 @@ public:
     std::vector<std::string> parameterNames() const;
 
     void bind(int position, const Value& value);
+    // Binds a text without copying it: the value must stay unchanged until clearBindings() (or the next bind of
+    // that position), as SQLite reads it when the statement steps.
+    void bindUnowned(int position, const Value& value);
     void bindNamed(std::string_view name, const Value& value);
+    void clearBindings();
     void reset();
     // Steps once: true when a row is there, false when done; throws DbError on failure.
     bool step();
@@ -42,7 +46,7 @@ public:
     std::string columnDeclaredType(int index) const;
     Value column(int index) const;
 
-private:
+  private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     std::unordered_map<std::string, std::vector<int>> m_parameters; // lower-cased name without ':'

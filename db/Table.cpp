@@ -70,7 +70,8 @@ void Table::ensureCursor()
         return;
     info();
     if (!m_cursor.isValid())
-        m_cursor = Statement(m_connection->handle(), "SELECT rowid, * FROM " + quotedName(m_info->name) + " ORDER BY rowid");
+        m_cursor =
+            Statement(m_connection->handle(), "SELECT rowid, * FROM " + quotedName(m_info->name) + " ORDER BY rowid");
     m_cursor.reset();
     m_cursorStarted = true;
     m_onRow = m_cursor.step();
@@ -168,9 +169,9 @@ Statement& Table::insertStatementFor(const std::vector<bool>& assigned)
         columns += quotedName(m_info->columns[i].name);
         values += "?";
     }
-    const std::string sql = columns.empty() ? "INSERT INTO " + quotedName(m_info->name) + " DEFAULT VALUES"
-                                            : "INSERT INTO " + quotedName(m_info->name) + " (" + columns + ") VALUES (" +
-                                                  values + ")";
+    const std::string sql =
+        columns.empty() ? "INSERT INTO " + quotedName(m_info->name) + " DEFAULT VALUES"
+                        : "INSERT INTO " + quotedName(m_info->name) + " (" + columns + ") VALUES (" + values + ")";
     auto inserted = m_inserts.emplace(assigned, Statement(m_connection->handle(), sql)).first;
     m_lastInsertColumns = &inserted->first;
     m_lastInsert = &inserted->second;
@@ -207,18 +208,21 @@ void Table::post()
     }
     Statement& statement = state == State::Append ? insertStatementFor(m_assigned) : updateStatementFor(m_assigned);
     statement.reset();
+    // The row's texts are bound without a copy: the buffer stays as it is until the bindings are cleared.
     int position = 1;
     for (size_t i = 0; i < m_assigned.size(); ++i)
         if (m_assigned[i])
-            statement.bind(position++, m_buffer[i]);
+            statement.bindUnowned(position++, m_buffer[i]);
     if (state == State::Edit)
         statement.bind(position, Value{m_rowid});
     try {
         statement.step();
     } catch (const DbError& error) {
+        statement.clearBindings();
         throw DbError(std::string(error.what()) + " (table \"" + m_name + "\")");
     }
     statement.reset();
+    statement.clearBindings();
     if (state == State::Append) {
         m_rowid = sqlite3_last_insert_rowid(m_connection->handle());
         if (m_info->rowidColumn >= 0 && !m_assigned[static_cast<size_t>(m_info->rowidColumn)])

@@ -5,9 +5,8 @@
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace pxl::db;
 
@@ -29,7 +28,7 @@ const char* const PersonSchema = R"(
 )";
 
 class DataAccessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         pxl::test::createSqliteFile(dir / "test.mdb", PersonSchema);
@@ -86,6 +85,26 @@ TEST_F(DataAccessTest, ParametersAreBoundByNameWithoutRegardToCase)
     query.open();
     EXPECT_EQ(query.recordCount(), 2);
     EXPECT_THROW(query.param("Onbekend"), DbError);
+}
+
+// A prepared query is opened again and again with new values; its columns and parameters are worked out once,
+// yet a change of the table's columns between two opens is seen.
+TEST_F(DataAccessTest, AReopenedQueryBindsNewValuesAndSeesChangedColumns)
+{
+    Query query(connection, "SELECT * FROM Persoon WHERE Naam = :Naam");
+    query.param("Naam").setString("Jansen");
+    query.open();
+    EXPECT_EQ(query.field("Kinderen").asInteger(), 2);
+    EXPECT_FALSE(query.findField("Afdeling").has_value());
+    query.param("naam").setString("de Vries");
+    query.open();
+    EXPECT_EQ(query.field("Kinderen").asInteger(), 0);
+    query.close();
+    connection.executeNative("ALTER TABLE Persoon ADD COLUMN Afdeling TEXT DEFAULT 'Loon'");
+    query.open();
+    ASSERT_FALSE(query.eof());
+    EXPECT_EQ(query.field("Afdeling").asString(), "Loon");
+    EXPECT_EQ(query.field("Naam").asString(), "de Vries");
 }
 
 TEST_F(DataAccessTest, ExecuteReportsRowsChangedAndZeroWhenNothingMatched)
