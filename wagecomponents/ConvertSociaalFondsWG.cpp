@@ -78,7 +78,7 @@ class SociaalFondsConversie {
         m_fondsen.close();
     }
 
-  private:
+private:
     // The 2024 number of the first fund of the employer with that description, or -1.
     int GetNewSFNummer(int werkgeversnummer, const std::string& omschrijving)
     {
