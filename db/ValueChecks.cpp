@@ -130,6 +130,15 @@ std::optional<double> amount(const Field& field, const ValuePlace& place, NullIs
     return valueAsFloat(value, FieldType::Float);
 }
 
+void checkRowValue(const Field& field, ValueKind kind, NullIs null, const RowPlace& place)
+{
+    const Value value = field.value();
+    if (const auto reason = invalidBecause(value, kind, null))
+        raise(place.table, place.werkgever ? place.werkgever->value() : Value{},
+              place.werknemer ? place.werknemer->value() : Value{}, field.name(), value, *reason,
+              place.werkgever.has_value(), place.werknemer.has_value());
+}
+
 void checkStoredValues(Connection& connection, const TableRules& rules, const std::string& where,
                        const std::vector<Value>& parameters)
 {

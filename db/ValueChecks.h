@@ -26,6 +26,9 @@
 //         const db::ValuePlace plaats{"Werknemersgegevens", werkgeversnummer, werknemersnummer};
 //         const int nummer = db::wholeNumber(rij.field("Werknemersnummer"), plaats);
 //         const auto uitDienst = db::storedDate(rij.field("DatumUitDienst"), plaats, db::NullIs::Allowed);
+//   - a value of the row a step walks in one pass over a whole table, named by the row's own columns:
+//         const db::RowPlace plaats{"Cumulatieven", bron.field("Werkgeversnummer"), bron.field("Werknemersnummer")};
+//         db::checkRowValue(bron.field("Boekingsdatum"), db::ValueKind::Date, db::NullIs::Refused, plaats);
 //   - values the step's SQL compares or adds up itself: check the rows that SQL reads before running it,
 //         db::checkStoredValues(conn, {"BoekingsKolommen", {{"KolomBedrag", db::ValueKind::Amount,
 //                                   db::NullIs::Allowed}}, "Werkgeversnummer", "Werknemersnummer"},
@@ -64,6 +67,18 @@ std::optional<std::string> invalidBecause(const Value& value, ValueKind kind, Nu
 int wholeNumber(const Field& field, const ValuePlace& place);
 std::optional<DateTime> storedDate(const Field& field, const ValuePlace& place, NullIs null);
 std::optional<double> amount(const Field& field, const ValuePlace& place, NullIs null);
+
+// Where a value of the current row was read when the row's own employer and employee columns name it: their
+// values are shown as stored, so a row whose employer number is itself wrong is named as it stands. Leave a
+// column out when the table has none.
+struct RowPlace {
+    std::string table;
+    std::optional<Field> werkgever;
+    std::optional<Field> werknemer;
+};
+
+// One value of the current row, checked; raise InvalidValue when it does not fit.
+void checkRowValue(const Field& field, ValueKind kind, NullIs null, const RowPlace& place);
 
 struct ColumnRule {
     std::string column;

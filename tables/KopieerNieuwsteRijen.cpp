@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "db/RowCopier.h"
 #include "db/Table.h"
+#include "db/ValueChecks.h"
 #include "run/Conversion.h"
 #include "tables/KopieerModi.h"
 #include "tables/OpeningCumulatieven.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -80,7 +82,7 @@ bool isLeeg(const db::Field& field)
 class NieuwsteRijKopie {
   public:
     NieuwsteRijKopie(run::Conversion& conversion, const std::string& bronTabel, const std::string& doelTabel)
-        : m_conversion(conversion), m_doelTabel(doelTabel), m_doel(conversion.newConn, doelTabel),
+        : m_conversion(conversion), m_bronTabel(bronTabel), m_doelTabel(doelTabel), m_doel(conversion.newConn, doelTabel),
           m_bron(conversion.oldConn, bronSql(bronTabel, doelTabel)), m_perWerkgever(isPerWerkgever(bronTabel))
     {
     }
@@ -96,17 +98,28 @@ class NieuwsteRijKopie {
         m_bron.open();
         const int werkgever = m_bron.field("Werkgeversnummer").index();
         const int werknemer = m_perWerkgever ? -1 : m_bron.field("Werknemersnummer").index();
+        const db::RowPlace plaats{m_bronTabel, m_bron.field(werkgever),
+                                  werknemer >= 0 ? std::optional(m_bron.field(werknemer)) : std::nullopt};
+        const std::vector<db::Field> versiedatums = versieDatums();
         std::optional<std::uint64_t> vorige;
+        bool geselecteerd = false;
         int teller = 0;
         for (; !m_bron.eof() && !state.Annuleren; m_bron.next()) {
-            const int oudWerkgeversnummer = m_bron.field(werkgever).asInteger();
-            const int werknemersnummer = werknemer >= 0 ? m_bron.field(werknemer).asInteger() : -1;
+            const int oudWerkgeversnummer = rijNummer(*plaats.werkgever, plaats);
+            const int werknemersnummer = plaats.werknemer ? rijNummer(*plaats.werknemer, plaats) : -1;
             const std::uint64_t oud = sleutel(oudWerkgeversnummer, werknemersnummer);
-            if (vorige == oud)
-                continue; // an older version of the one just handled
-            vorige = oud;
-            if (!state.IsGeselecteerd(oudWerkgeversnummer, werknemersnummer))
+            const bool nieuweEenheid = vorige != oud;
+            if (nieuweEenheid) {
+                vorige = oud;
+                geselecteerd = state.IsGeselecteerd(oudWerkgeversnummer, werknemersnummer);
+            }
+            if (!geselecteerd)
                 continue;
+            // The dates that ordered the versions, of every version of a unit carried over.
+            for (const db::Field& datum : versiedatums)
+                db::checkRowValue(datum, db::ValueKind::Date, db::NullIs::Refused, plaats);
+            if (!nieuweEenheid)
+                continue; // an older version of the one just handled
             // Only employees (employers) the working copy holds, under the number this run gave them.
             const int nieuwWerkgeversnummer = state.GetNewWGNummer(oudWerkgeversnummer);
             if (!eenheden.count(sleutel(nieuwWerkgeversnummer, werknemersnummer)) ||
@@ -132,6 +145,24 @@ class NieuwsteRijKopie {
     }
 
   private:
+    // An employer or employee number of the row, which the walk groups and selects by.
+    static int rijNummer(const db::Field& nummer, const db::RowPlace& plaats)
+    {
+        db::checkRowValue(nummer, db::ValueKind::WholeNumber, db::NullIs::Refused, plaats);
+        return nummer.asInteger();
+    }
+
+    // The source columns the walk orders the versions by, after the employer and employee.
+    std::vector<db::Field> versieDatums()
+    {
+        std::vector<db::Field> datums;
+        const bool cumulatieven = equalsIgnoringCase(m_bronTabel, "Cumulatieven");
+        for (const char* kolom : {cumulatieven ? "Boekingsdatum" : "Ingangsdatum", "Hersteldatum"})
+            if (!m_perWerkgever || std::string_view(kolom) != "Hersteldatum")
+                datums.push_back(m_bron.field(kolom));
+        return datums;
+    }
+
     void kopieerRij(int nieuwWerkgeversnummer)
     {
         if (!m_kopieerder)
@@ -189,6 +220,7 @@ class NieuwsteRijKopie {
     }
 
     run::Conversion& m_conversion;
+    std::string m_bronTabel;
     std::string m_doelTabel;
     db::Table m_doel;
     db::Query m_bron;

@@ -70,9 +70,17 @@ void OpeningCumulatieven::bereidVoor(db::Query& oud)
     m_startWerkgever = &m_startwaarden.param("Werkgeversnummer");
     m_startWerknemer = &m_startwaarden.param("Werknemersnummer");
     m_werknemersnummer = oud.field("Werknemersnummer").index();
+    m_plaats = db::RowPlace{"Cumulatieven", oud.field("Werkgeversnummer"), oud.field(m_werknemersnummer)};
     for (const char* kolom : {"Werkgeversnummer", "Werknemersnummer", "Boekingsdatum", "Hersteldatum"})
         m_sleutel.push_back(m_doel.field(kolom));
     m_voorbereid = true;
+}
+
+double OpeningCumulatieven::bedrag(db::Query& oud, int kolom) const
+{
+    const db::Field veld = oud.field(kolom);
+    db::checkRowValue(veld, db::ValueKind::Amount, db::NullIs::Allowed, *m_plaats);
+    return veld.asFloat();
 }
 
 void OpeningCumulatieven::schrijf(db::Query& oud, int nieuwWerkgeversnummer)
@@ -84,18 +92,18 @@ void OpeningCumulatieven::schrijf(db::Query& oud, int nieuwWerkgeversnummer)
     m_sleutel[0].setInteger(nieuwWerkgeversnummer);
     m_sleutel[1].setInteger(werknemersnummer);
     for (auto& [bron, doel] : m_saldi)
-        doel.setFloat(round2Verschil(oud.field(bron.first).asFloat(), oud.field(bron.second).asFloat()));
+        doel.setFloat(round2Verschil(bedrag(oud, bron.first), bedrag(oud, bron.second)));
     for (auto& [bron, doelen] : m_reserveringen) {
-        const double bedrag = round2(oud.field(bron).asFloat());
-        doelen.first.setFloat(bedrag);
-        doelen.second.setFloat(bedrag);
+        const double gereserveerd = round2(bedrag(oud, bron));
+        doelen.first.setFloat(gereserveerd);
+        doelen.second.setFloat(gereserveerd);
     }
     m_sleutel[2].setDateTime(AfsluitingOudJaar);
     m_sleutel[3].setDateTime(AfsluitingOudJaar);
     m_doel.post();
 
     for (const auto& [bron, parameter] : m_starts)
-        parameter->setInteger(centenAfgekapt(oud.field(bron).asFloat()));
+        parameter->setInteger(centenAfgekapt(bedrag(oud, bron)));
     m_startWerkgever->setInteger(nieuwWerkgeversnummer);
     m_startWerknemer->setInteger(werknemersnummer);
     m_startwaarden.execute();

@@ -3,7 +3,9 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/Table.h"
+#include "db/ValueChecks.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,8 @@ class OpeningCumulatieven {
 
   private:
     void bereidVoor(db::Query& oud);
+    // An amount of the 2023 row, checked: an empty one counts as 0.
+    double bedrag(db::Query& oud, int kolom) const;
 
     db::Table& m_doel;
     db::Query m_startwaarden;
@@ -40,6 +44,8 @@ class OpeningCumulatieven {
     db::Parameter* m_startWerkgever = nullptr;
     db::Parameter* m_startWerknemer = nullptr;
     int m_werknemersnummer = -1;
+    // The 2023 row's employer and employee, naming a wrong amount.
+    std::optional<db::RowPlace> m_plaats;
     // Destination columns: employer, employee, booking date, restore date.
     std::vector<db::Field> m_sleutel;
 };
