@@ -82,8 +82,9 @@ bool isLeeg(const db::Field& field)
 class NieuwsteRijKopie {
   public:
     NieuwsteRijKopie(run::Conversion& conversion, const std::string& bronTabel, const std::string& doelTabel)
-        : m_conversion(conversion), m_bronTabel(bronTabel), m_doelTabel(doelTabel), m_doel(conversion.newConn, doelTabel),
-          m_bron(conversion.oldConn, bronSql(bronTabel, doelTabel)), m_perWerkgever(isPerWerkgever(bronTabel))
+        : m_conversion(conversion), m_bronTabel(bronTabel), m_doelTabel(doelTabel),
+          m_doel(conversion.newConn, doelTabel), m_bron(conversion.oldConn, bronSql(bronTabel, doelTabel)),
+          m_perWerkgever(isPerWerkgever(bronTabel))
     {
     }
 
