@@ -1,5 +1,4 @@
 #include "EngineRun.h"
-
 #include "support/DatabaseFileChecks.h"
 
 #include <string>
@@ -22,6 +21,17 @@ struct ValueCase {
 
 const std::string BookedWage = "INSERT INTO BoekingsKolommen (Werkgeversnummer, Werknemersnummer, Boekingsdatum, "
                                "Hersteldatum, KolomBoeking, KolomBedrag) VALUES (4, 401, ";
+
+const std::string WageComponent = "INSERT INTO Looncomponenten (Werkgeversnummer, KolomnummerLC, "
+                                  "LooncomponentnummerLC, FondsnummerLC, SystemLC, OmschrijvingLC, PercentageLC) "
+                                  "VALUES (4, ";
+const std::string SocialFund = "INSERT INTO SociaalFondsWG (Werkgeversnummer, Fondsnummer, Omschrijving, Ingangsdatum) "
+                               "VALUES (4, 7, 'Fonds Bouw', ";
+const std::string TaxLine = "INSERT INTO Heffingsregels (Werkgeversnummer, Werknemersnummer, Ingangsdatum, "
+                            "Hersteldatum, Heffingstype, Kolomnummer, Looncomponentnummer, Fondsnummer, Percentage) "
+                            "VALUES (4, 401, ";
+const std::string Totals = "INSERT INTO Cumulatieven (Werkgeversnummer, Werknemersnummer, Boekingsdatum, "
+                           "Hersteldatum, CumOpbouwVakantiedagen) VALUES (4, 401, ";
 
 const ValueCase ValueCases[] = {
     {"EmployerNumberNotWhole", "UPDATE Werkgever SET Werkgeversnummer = 2.5 WHERE Werkgeversnummer = 3",
@@ -63,14 +73,65 @@ const ValueCase ValueCases[] = {
      "(Werkgeversnummer, Werknemersnummer, Bedrag) VALUES (4, 402, 'veel')",
      "De tabel \"Werkkosten\" bevat een ongeldige waarde: werkgever 4, werknemer 402, kolom \"Bedrag\", waarde "
      "\"veel\" (geen bedrag)."},
+    // Wage components, social funds, tax lines and tax data: numbers they look up by, dates that find the newest
+    // version, amounts they compute with.
+    {"WageComponentColumnNotWhole", WageComponent + "3.5, 30, 0, 0, 'Bonus', 0)",
+     "De tabel \"Looncomponenten\" bevat een ongeldige waarde: werkgever 4, kolom \"KolomnummerLC\", waarde 3,5 "
+     "(geen geheel getal)."},
+    {"WageComponentPercentageIsText", WageComponent + "3, 30, 0, 0, 'Bonus', 'veel')",
+     "De tabel \"Looncomponenten\" bevat een ongeldige waarde: werkgever 4, kolom \"PercentageLC\", waarde "
+     "\"veel\" (geen bedrag)."},
+    {"SocialFundStartDateInTheDutchForm", SocialFund + "'31-03-2023')",
+     "De tabel \"SociaalFondsWG\" bevat een ongeldige waarde: werkgever 4, kolom \"Ingangsdatum\", waarde "
+     "\"31-03-2023\" (geen datum in de vorm JJJJ-MM-DD)."},
+    {"TaxLineStartDateInTheDutchForm", TaxLine + "'31-03-2023', '2023-03-31', 0, 3, 1, 0, 1.5)",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Ingangsdatum\", "
+     "waarde \"31-03-2023\" (geen datum in de vorm JJJJ-MM-DD)."},
+    {"TaxLineComponentNumberNotWhole", TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1.5, 0, 1.5)",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom "
+     "\"Looncomponentnummer\", waarde 1,5 (geen geheel getal)."},
+    {"TaxLinePercentageIsText", TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1, 0, 'veel')",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Percentage\", "
+     "waarde \"veel\" (geen bedrag)."},
+    {"TaxDataRestoreDateAsASerialNumber",
+     "INSERT INTO Heffingsgegevens (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, Heffingstype) "
+     "VALUES (2, 201, '2023-01-01', 45000.5, 0)",
+     "De tabel \"HeffingsGegevens\" bevat een ongeldige waarde: werkgever 2, werknemer 201, kolom \"Hersteldatum\", "
+     "waarde 45000,5 (geen datum in de vorm JJJJ-MM-DD)."},
+    // The tables copied by their newest row, and the opening row of the totals.
+    {"TotalsAmountIsText", Totals + "'2023-12-31', '2023-12-31', 'veel')",
+     "De tabel \"Cumulatieven\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom "
+     "\"CumOpbouwVakantiedagen\", waarde \"veel\" (geen bedrag)."},
+    {"TotalsBookingDateInTheDutchForm", Totals + "'31-12-2023', '2023-12-31', 10)",
+     "De tabel \"Cumulatieven\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Boekingsdatum\", "
+     "waarde \"31-12-2023\" (geen datum in de vorm JJJJ-MM-DD)."},
+    {"PaymentMethodEmployeeNumberNotWhole",
+     "INSERT INTO Uitbetalingswijze (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum) VALUES "
+     "(4, 401.5, '2023-01-01', '2023-01-01')",
+     "De tabel \"Uitbetalingswijze\" bevat een ongeldige waarde: werkgever 4, werknemer 401,5, kolom "
+     "\"Werknemersnummer\", waarde 401,5 (geen geheel getal)."},
+    {"EmployerBasisStartDateAsASerialNumber",
+     "INSERT INTO GrondslagWG (Werkgeversnummer, Ingangsdatum) VALUES (2, 45000.5)",
+     "De tabel \"GrondslagWG\" bevat een ongeldige waarde: werkgever 2, kolom \"Ingangsdatum\", waarde 45000,5 "
+     "(geen datum in de vorm JJJJ-MM-DD)."},
     // NULL keeps its meaning: no leaving date, no amount.
     {"EmptyLeavingDateAndAmountsAreAccepted",
      "UPDATE Werkgever SET AfwijkendeLoonsomVoorWKR = NULL, WKRBerekenenIn = 2 WHERE Werkgeversnummer = 4; " +
-         BookedWage + "'2023-03-31', '2023-03-31', 14, NULL); INSERT INTO Werkkosten (Werkgeversnummer, "
-                      "Werknemersnummer, Bedrag) VALUES (4, 402, NULL)",
+         BookedWage +
+         "'2023-03-31', '2023-03-31', 14, NULL); INSERT INTO Werkkosten (Werkgeversnummer, "
+         "Werknemersnummer, Bedrag) VALUES (4, 402, NULL)",
+     ""},
+    {"EmptyPercentagesAndTotalsAreAccepted",
+     WageComponent + "3, 30, 0, 0, 'Bonus', NULL); " + TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1, 0, NULL); " +
+         Totals + "'2023-12-31', '2023-12-31', NULL)",
      ""},
     // Values the run does not interpret: a column it only copies, an employer it does not carry over.
     {"ACopiedDateIsCarriedAsItIs", "UPDATE Werknemersgegevens SET DatumInDienst = '01-02-2003'", ""},
+    {"ATaxLineOfAnEmployerNotCarriedOver",
+     "INSERT INTO Heffingsregels (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, Heffingstype, "
+     "Kolomnummer, Looncomponentnummer, Fondsnummer, Percentage) VALUES (3, 301, '31-03-2023', '2023-03-31', 0, 3, "
+     "1.5, 0, 'veel')",
+     ""},
     {"AnEmployeeOfAnEmployerNotCarriedOver",
      "INSERT INTO Werknemersgegevens (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, "
      "DatumUitDienst) VALUES (3, 301, '9999-12-31', '9999-12-31', '31-03-2023')",
@@ -78,7 +139,7 @@ const ValueCase ValueCases[] = {
 };
 
 class InterpretedValuesTest : public EngineRun, public ::testing::WithParamInterface<ValueCase> {
-protected:
+  protected:
     bool showedError(const std::string& explanation) const
     {
         for (const auto& message : ui.messages)
