@@ -130,6 +130,12 @@ std::optional<double> amount(const Field& field, const ValuePlace& place, NullIs
     return valueAsFloat(value, FieldType::Float);
 }
 
+void raiseInvalidValue(const Field& field, const ValuePlace& place, const std::string& reason)
+{
+    raise(place.table, placeValue(place.werkgever), placeValue(place.werknemer), field.name(), field.value(), reason,
+          place.werkgever.has_value(), place.werknemer.has_value());
+}
+
 void checkRowValue(const Field& field, ValueKind kind, NullIs null, const RowPlace& place)
 {
     const Value value = field.value();

@@ -68,6 +68,10 @@ int wholeNumber(const Field& field, const ValuePlace& place);
 std::optional<DateTime> storedDate(const Field& field, const ValuePlace& place, NullIs null);
 std::optional<double> amount(const Field& field, const ValuePlace& place, NullIs null);
 
+// Raises InvalidValue for a value of the current row that fits its kind but not what the step can take (an
+// amount too large to count with, ...); `reason` says why.
+[[noreturn]] void raiseInvalidValue(const Field& field, const ValuePlace& place, const std::string& reason);
+
 // Where a value of the current row was read when the row's own employer and employee columns name it: their
 // values are shown as stored, so a row whose employer number is itself wrong is named as it stands. Leave a
 // column out when the table has none.

@@ -3,6 +3,7 @@
 #include "db/ConnectDatabase.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "db/ValueChecks.h"
 #include "run/Conversion.h"
 #include "tables/Vakantiedagen.h"
 
@@ -66,6 +67,8 @@ class VakantiedagenConversie {
         try {
             saldi =
                 m_vakantiedagen.FillDataset(Jaar, Afsluitdatum, Afsluitdatum, werknemersnummer, oudWerkgeversnummer);
+        } catch (const db::InvalidValue&) {
+            throw; // names its table, the 2023 employer, the employee and the column already
         } catch (const std::exception& error) {
             throw std::runtime_error(std::string(error.what()) + " (werkgever " + std::to_string(werkgeversnummer) +
                                      ", in 2023 werkgever " + std::to_string(oudWerkgeversnummer) + ", werknemer " +

@@ -1,5 +1,7 @@
 #include "tables/Vakantiedagen.h"
 
+#include "db/ValueChecks.h"
+
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -44,27 +46,40 @@ template <class Routine> auto benoemd(const char* naam, Routine&& routine)
 {
     try {
         return routine();
+    } catch (const db::InvalidValue&) {
+        throw; // names its table, row and column already
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string(naam) + ": " + error.what());
     }
 }
 
-Hoeveelheid getal(db::Query& query, int kolom)
+// A number of days or hours (or of years) of the row, checked: an empty one counts as 0.
+Hoeveelheid getal(db::Query& query, int kolom, const db::ValuePlace& plaats)
 {
     const db::Field veld = query.field(kolom);
-    return Hoeveelheid::uitGetal(veld.asFloat(), veld.name());
+    const double waarde = db::amount(veld, plaats, db::NullIs::Allowed).value_or(0.0);
+    try {
+        return Hoeveelheid::uitGetal(waarde, veld.name());
+    } catch (const std::runtime_error&) {
+        db::raiseInvalidValue(veld, plaats, "geen geldig aantal");
+    }
+}
+
+db::DateTime datum(db::Query& query, int kolom, const db::ValuePlace& plaats)
+{
+    return *db::storedDate(query.field(kolom), plaats, db::NullIs::Refused);
 }
 
 // The six entitlement and term values, in the order both option queries give them from `eerste` on.
-VakantieRechten leesRechten(db::Query& query, int eerste)
+VakantieRechten leesRechten(db::Query& query, int eerste, const db::ValuePlace& plaats)
 {
     VakantieRechten rechten;
-    rechten.dgnWettelijk = getal(query, eerste);
-    rechten.dgnBovenWettelijk = getal(query, eerste + 1);
-    rechten.urenWettelijk = getal(query, eerste + 2);
-    rechten.urenBovenWettelijk = getal(query, eerste + 3);
-    rechten.vervalTermijnJarenWettelijk = getal(query, eerste + 4);
-    rechten.vervalTermijnJarenBovenWettelijk = getal(query, eerste + 5);
+    rechten.dgnWettelijk = getal(query, eerste, plaats);
+    rechten.dgnBovenWettelijk = getal(query, eerste + 1, plaats);
+    rechten.urenWettelijk = getal(query, eerste + 2, plaats);
+    rechten.urenBovenWettelijk = getal(query, eerste + 3, plaats);
+    rechten.vervalTermijnJarenWettelijk = getal(query, eerste + 4, plaats);
+    rechten.vervalTermijnJarenBovenWettelijk = getal(query, eerste + 5, plaats);
     return rechten;
 }
 
@@ -88,7 +103,7 @@ WerkgeverVakantieOpties Vakantiedagen::OpenWGVakantieDagenOpties(int werkgeversn
             gelezen.regelingToepassen = true;
             gelezen.eenheidDagen = m_werkgever.field(1).asString() != "U";
             gelezen.vervallenAutomatischAfboeken = m_werkgever.field(2).asBoolean();
-            gelezen.rechten = leesRechten(m_werkgever, 3);
+            gelezen.rechten = leesRechten(m_werkgever, 3, {"Werkgever", werkgeversnummer, std::nullopt});
         }
         m_werkgever.close();
         return gelezen;
@@ -110,12 +125,12 @@ VakantieRechten Vakantiedagen::OpenVakantieDagenOpties(const WerkgeverVakantieOp
         m_werknemer.open();
         if (!m_werknemer.eof()) {
             if (m_werknemer.field(0).asBoolean()) {
-                rechten = leesRechten(m_werknemer, 1);
+                rechten = leesRechten(m_werknemer, 1, {"Werknemersgegevens", werkgeversnummer, werknemersnummer});
             } else {
-                const db::Field deeltijd = m_werknemer.field(7);
                 // An empty percentage counts as full time.
-                if (!deeltijd.isNull())
-                    rechten = NaarDeeltijd(rechten, Hoeveelheid::uitGetal(deeltijd.asFloat(), deeltijd.name()));
+                if (!m_werknemer.field(7).isNull())
+                    rechten = NaarDeeltijd(
+                        rechten, getal(m_werknemer, 7, {"Heffingsgegevens", werkgeversnummer, werknemersnummer}));
             }
         }
         m_werknemer.close();
@@ -127,16 +142,17 @@ Grootboek Vakantiedagen::OpenOpgebouwdeVakantieDagen(int werkgeversnummer, int w
 {
     return benoemd("OpenOpgebouwdeVakantieDagen", [&] {
         Grootboek grootboek;
+        const db::ValuePlace plaats{"OpgebouwdeVakantieDagen", werkgeversnummer, werknemersnummer};
         m_grootboek.param("WGNummer").setInteger(werkgeversnummer);
         m_grootboek.param("WNNummer").setInteger(werknemersnummer);
         for (m_grootboek.open(); !m_grootboek.eof(); m_grootboek.next()) {
             VakantieBoeking boeking;
             boeking.id = m_grootboek.field(0).asInt64();
-            boeking.datumVerval = m_grootboek.field(1).asDateTime();
+            boeking.datumVerval = datum(m_grootboek, 1, plaats);
             const bool wettelijk = m_grootboek.field(2).asBoolean();
-            boeking.vakantieDagen = getal(m_grootboek, 3);
-            boeking.vakantieUren = getal(m_grootboek, 4);
-            boeking.datumOpbouw = m_grootboek.field(5).asDateTime();
+            boeking.vakantieDagen = getal(m_grootboek, 3, plaats);
+            boeking.vakantieUren = getal(m_grootboek, 4, plaats);
+            boeking.datumOpbouw = datum(m_grootboek, 5, plaats);
             boeking.boekdatum = boeking.datumOpbouw;
             if (boeking.hoeveelheid(eenheidDagen) < Hoeveelheid())
                 boeking.wettelijk = SoortGeenOpbouw;
@@ -155,14 +171,16 @@ std::vector<VakantiedagenSom> Vakantiedagen::OpenVakantieDagen(int werkgeversnum
 {
     return benoemd("OpenVakantieDagen", [&] {
         std::vector<VakantiedagenSom> sommen;
+        // Sums of the tax data, whose rows the tax data step has checked; a sum out of range is still refused.
+        const db::ValuePlace plaats{"HeffingsGegevens", werkgeversnummer, werknemersnummer};
         m_sommen.param("WGNummer").setInteger(werkgeversnummer);
         m_sommen.param("WNNummer").setInteger(werknemersnummer);
         m_sommen.param("HerstelDatum").setDateTime(afsluitdatum);
         m_sommen.param("JaarBegin").setDateTime(db::makeDate(vanaf1900 ? 1900 : jaar, 1, 1));
         m_sommen.param("IngangsDatum").setDateTime(periodeEinde);
         for (m_sommen.open(); !m_sommen.eof(); m_sommen.next())
-            sommen.push_back({m_sommen.field(1).asDateTime(), getal(m_sommen, 2), getal(m_sommen, 3),
-                              getal(m_sommen, 4), getal(m_sommen, 5)});
+            sommen.push_back({m_sommen.field(1).asDateTime(), getal(m_sommen, 2, plaats), getal(m_sommen, 3, plaats),
+                              getal(m_sommen, 4, plaats), getal(m_sommen, 5, plaats)});
         m_sommen.close();
         return sommen;
     });

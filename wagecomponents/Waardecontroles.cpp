@@ -42,7 +42,10 @@ void controleerHeffingsTabel(db::Connection& oldConn, const std::string& tabel, 
                            "Werkgeversnummer",
                            "Werknemersnummer"};
     if (!regels)
-        versies.columns.push_back({"svdagen", ValueKind::Amount, NullIs::Allowed});
+        // Compared when carried; the holiday step adds up the accrual and withdrawal and takes the part-time share.
+        for (const char* kolom : {"svdagen", "OpbouwVakantieDagen", "OpbouwVakantieUren", "OpnameVakantieDagen",
+                                  "OpnameVakantieUren", "Deeltijdpercentage"})
+            versies.columns.push_back({kolom, ValueKind::Amount, NullIs::Allowed});
     db::checkStoredValues(oldConn, versies, "\"Werkgeversnummer\" = ?", werkgever);
     if (!regels)
         return;

@@ -123,8 +123,8 @@ TEST_F(ConvertOpgebouwdeVakantieDagenTest, AFailureShowsItsCauseAbortsAndLeavesT
     EXPECT_EQ(db.ui.messages[0].kind, "error");
     EXPECT_EQ(db.ui.messages[0].text, "Converteren opgebouwde vakantiedagen niet gelukt.");
     EXPECT_EQ(db.ui.messages[0].explanation,
-              "FillDataset: OpenOpgebouwdeVakantieDagen: 'veel' is not a valid floating point value for field "
-              "'VakantieDagen' (werkgever 21, in 2023 werkgever 1, werknemer 11)");
+              "De tabel \"OpgebouwdeVakantieDagen\" bevat een ongeldige waarde: werkgever 1, werknemer 11, kolom "
+              "\"VakantieDagen\", waarde \"veel\" (geen bedrag).");
     EXPECT_EQ(db.saldi2024(), (Regels{"21/10 0 2023-12-31 2028-01-01 99.0 0.0"}));
     EXPECT_FALSE(db.conversion.newConn.inTransaction());
 }

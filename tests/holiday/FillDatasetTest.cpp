@@ -312,21 +312,31 @@ TEST_F(FillDatasetTest, AnEmployeeWithNothingGetsNothing)
     EXPECT_TRUE(uitkomst.details.empty());
 }
 
-TEST_F(FillDatasetTest, AFailureNamesTheRoutineAndTheValue)
+// A value of the ledger the unit cannot count or compare with: the table, the row, the column and the value.
+TEST_F(FillDatasetTest, AFailureNamesTheTableTheRowTheColumnAndTheValue)
 {
+    const std::pair<const char*, const char*> gevallen[] = {
+        {"'2022-12-31', '2028-01-01', 1e300", "kolom \"VakantieDagen\", waarde 1e+300 (geen geldig aantal)."},
+        {"'2022-12-31', '01-01-2028', 4", "kolom \"DatumVerval\", waarde \"01-01-2028\" (geen datum in de vorm "
+                                          "JJJJ-MM-DD)."},
+        {"45000.5, '2028-01-01', 4", "kolom \"DatumOpbouw\", waarde 45000,5 (geen datum in de vorm JJJJ-MM-DD)."},
+    };
     db.werkgever(1);
     db.werknemer(1, 10);
-    HolidayDatabases::exec(
-        db.conversion.oldConn,
-        "INSERT INTO OpgebouwdeVakantieDagen (Werkgeversnummer, Werknemersnummer, DatumOpbouw, "
-        "DatumVerval, Wettelijk, VakantieDagen) VALUES (1, 10, '2022-12-31', '2028-01-01', 0, 1e300)");
-
-    try {
-        saldi();
-        FAIL() << "no failure";
-    } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), "FillDataset: OpenOpgebouwdeVakantieDagen: VakantieDagen: '1e+300' is geen geldig "
-                                   "aantal");
+    for (const auto& [waarden, melding] : gevallen) {
+        HolidayDatabases::exec(db.conversion.oldConn, std::string("DELETE FROM OpgebouwdeVakantieDagen; INSERT INTO "
+                                                                  "OpgebouwdeVakantieDagen (Werkgeversnummer, "
+                                                                  "Werknemersnummer, DatumOpbouw, DatumVerval, "
+                                                                  "VakantieDagen, Wettelijk) VALUES (1, 10, ") +
+                                                          waarden + ", 0)");
+        try {
+            saldi();
+            ADD_FAILURE() << "no failure for " << waarden;
+        } catch (const std::exception& error) {
+            EXPECT_EQ(error.what(), std::string("De tabel \"OpgebouwdeVakantieDagen\" bevat een ongeldige waarde: "
+                                                "werkgever 1, werknemer 10, ") +
+                                        melding);
+        }
     }
 }
 
