@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "run/Interaction.h"
+#include "run/NewDatabaseLock.h"
 #include "run/RunState.h"
 
 #include <filesystem>
@@ -35,9 +36,9 @@ struct Conversion {
     db::Connection oldConn;      // the 2023 database, only read
     db::Connection newConn;      // the working copy during a run
     db::Connection newConstConn; // the 2024 constants database, only read
-    // Holds a read lock on "PXLX2024.mdb" from the moment it is copied until it is replaced, so that
-    // nobody changes the 2024 database while the run works on its copy.
-    db::Connection newDatabaseLock;
+    // Holds "PXLX2024.mdb" from the moment it is copied until it is replaced, so that nobody changes the
+    // 2024 database while the run works on its copy.
+    NewDatabaseLock newDatabaseLock;
 
     void status(const std::string& text)
     {
