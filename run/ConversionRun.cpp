@@ -14,8 +14,11 @@
 #include "run/FolderLock.h"
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
+#include "run/RunLogEntries.h"
+#include "run/StepRowCounts.h"
 #include "tables/ConvertOpgebouwdeVakantieDagen.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -184,6 +187,7 @@ std::vector<RunStep> conversionSteps()
 RunOutcome btnStartClick(Conversion& conversion)
 {
     RunState& state = conversion.state;
+    logRunStart(conversion);
     const int choice = conversion.interaction.chooseStart();
     state.Overschrijven = choice == StartOverwrite;
     state.Annuleren = choice != StartAppend && choice != StartOverwrite;
@@ -193,13 +197,60 @@ RunOutcome btnStartClick(Conversion& conversion)
                                            "boekingen, werkgever- en werknemersgegevens gaan permanent verloren.") !=
             ResultYes)
         state.Annuleren = true;
-    if (state.Annuleren)
+    if (state.Annuleren) {
+        logRunEnd(conversion, RunOutcome::NotStarted);
         return RunOutcome::NotStarted;
+    }
+    logRunMode(conversion);
     state.Annuleren = false;
     return RunConversion(conversion);
 }
 
+namespace {
+
+// Rows the step inserted, changed or deleted in the working copy.
+long long rowsChanged(const Conversion& conversion)
+{
+    return conversion.newConn.isOpen() ? sqlite3_total_changes64(conversion.newConn.handle()) : 0;
+}
+
+// Runs one step between the monitor's marks: its time, the rows it wrote and, once the selections are
+// made, the rows the later steps are expected to handle.
+void runStep(Conversion& conversion, const std::vector<RunStep>& steps, std::size_t index)
+{
+    const RunStep& step = steps[index];
+    RunMonitor& monitor = conversion.monitor;
+    if (step.name == FirstStepAfterSelections && !monitor.estimate().planned()) {
+        logSelections(conversion);
+        monitor.estimate().plan(expectedStepRows(steps, conversion));
+    }
+    monitor.stepStarted(static_cast<int>(index), step.name);
+    const long long changesBefore = rowsChanged(conversion);
+    try {
+        step.run(conversion);
+    } catch (...) {
+        monitor.stepFailed(step.name);
+        throw;
+    }
+    monitor.stepFinished(step.name, std::max(0LL, rowsChanged(conversion) - changesBefore));
+}
+
+RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps);
+
+} // namespace
+
 RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& steps)
+{
+    logRunStart(conversion);
+    conversion.backupFile.clear();
+    const RunOutcome outcome = runSteps(conversion, steps);
+    logRunEnd(conversion, outcome);
+    return outcome;
+}
+
+namespace {
+
+RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
 {
     Interaction& ui = conversion.interaction;
     RunState& state = conversion.state;
@@ -221,8 +272,10 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
     try {
         if (folderLock)
             removeReplacementLeftovers(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName));
-        for (const RunStep& step : steps) {
-            step.run(conversion);
+        conversion.monitor.stepsStarting(static_cast<int>(steps.size()));
+        for (std::size_t index = 0; index < steps.size(); ++index) {
+            const RunStep& step = steps[index];
+            runStep(conversion, steps, index);
             if (step.progressAfter > 0) {
                 position = std::min(ProgressMaximum, position + step.progressAfter);
                 ui.setProgress(position);
@@ -237,6 +290,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
             closeConnections(conversion);
             try {
                 backup = replaceNewDatabase(conversion, runStarted);
+                conversion.backupFile = *backup;
             } catch (const ReplacementCancelled&) {
                 state.Annuleren = true;
             }
@@ -262,5 +316,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
         return reportFatal(conversion, error.what());
     }
 }
+
+} // namespace
 
 } // namespace pxl::run
