@@ -63,6 +63,10 @@ void ProgressEstimate::stepFinished(Clock::time_point now)
     if (m_stepHasRows) {
         m_rowsHandled += m_stepDone;
         m_rowSeconds += took;
+    } else if (expected(m_step) > 0) {
+        // A step that handles rows without telling how far it is: its expected rows, all done now.
+        m_rowsHandled += expected(m_step);
+        m_rowSeconds += took;
     } else if (m_planned) {
         ++m_shortStepsMeasured;
         m_shortStepSeconds += took;
