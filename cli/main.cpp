@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "run/Version.h"
 
 #include <iostream>
 
@@ -6,6 +7,11 @@ int main(int argc, char** argv)
 {
     CLI::App app{"Year-end conversion of the Paxelon payroll administration from 2023 to 2024"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("pxlconv ") + pxl::run::programVersion());
+    // CLI11's own texts stay English; the hint after them is the program's, in the dialogs' language.
+    app.failure_message([](const CLI::App*, const CLI::Error& error) {
+        return std::string(error.what()) + "\nZie pxlconv --help.\n";
+    });
     int exitCode = pxl::cli::ExitSuccess;
     pxl::cli::addCreateDbCommand(app, exitCode);
     pxl::cli::addDemoCommand(app, exitCode);
