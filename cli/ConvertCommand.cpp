@@ -9,10 +9,13 @@
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
 #include "run/Settings.h"
+#include "wagecomponents/SelecteerLooncomponenten.h"
+#include "wagecomponents/SelecteerSocialeFondsen.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <iomanip>
 #include <iostream>
 
 namespace pxl::cli {
@@ -26,6 +29,7 @@ struct ConvertArguments {
     std::string newDir;
     std::string mode = "append";
     bool yes = false;
+    bool stepTimes = false;
     std::vector<std::string> excludeEmployer, excludeEmployee, includeEmployee, excludeWageComponent, excludeFund,
         replace, add;
 };
@@ -37,20 +41,28 @@ bool offers(const run::SelectionOffer& offer, int number)
            std::any_of(offer.leaveBehind.begin(), offer.leaveBehind.end(), holds);
 }
 
+// Does the offer hold a line whose numbers after the employer are these.
+bool offersNumbers(const run::SelectionOffer& offer, const std::vector<int>& numbers)
+{
+    auto holds = [&](const run::SelectionItem& item) {
+        return item.numbers.size() == numbers.size() + 1 &&
+               std::equal(numbers.begin(), numbers.end(), item.numbers.begin() + 1);
+    };
+    return std::any_of(offer.carryOver.begin(), offer.carryOver.end(), holds) ||
+           std::any_of(offer.leaveBehind.begin(), offer.leaveBehind.end(), holds);
+}
+
 // Checks before the run that every flag names something the dialogs will offer, so that a typing error
 // stops the program before anything is written. A database that cannot be read is left to the run,
 // which reports it with the system's own message.
 std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, const fs::path& oldFolder)
 {
-    if (!flags.excludeWageComponents.empty() || !flags.excludeFunds.empty())
-        return "--exclude-wage-component en --exclude-fund: deze versie converteert nog geen looncomponenten of "
-               "fondsen";
     const fs::path database = db::fileInFolder(oldFolder, db::OldDatabaseName);
     if (oldFolder.empty() || !fs::exists(database))
         return std::nullopt;
     db::Connection connection;
     try {
-        connection.open(database, db::LockMode::Shared);
+        connection.open(database, db::LockMode::Shared, db::Access::ReadOnly);
         const run::SelectionOffer employers = employers::werkgeversAanbod(connection);
         for (const int employer : flags.excludeEmployers)
             if (!offers(employers, employer))
@@ -65,6 +77,23 @@ std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, 
             if (!offers(employers::werknemersAanbod(connection, employer, {}, false), employee))
                 return "werknemer " + std::to_string(employer) + ":" + std::to_string(employee) + ": werkgever " +
                        std::to_string(employer) + " heeft geen werknemer " + std::to_string(employee);
+        }
+        for (const auto& flag : flags.excludeWageComponents) {
+            const std::string name = "--exclude-wage-component " + std::to_string(flag[0]) + ":" +
+                                     std::to_string(flag[1]) + ":" + std::to_string(flag[2]);
+            if (!offers(employers, flag[0]))
+                return name + ": de 2023 database heeft geen werkgever " + std::to_string(flag[0]);
+            if (!offersNumbers(wagecomponents::looncomponentenAanbod(connection, flag[0], {}), {flag[1], flag[2]}))
+                return name + ": werkgever " + std::to_string(flag[0]) + " heeft geen looncomponent " +
+                       std::to_string(flag[1]) + ":" + std::to_string(flag[2]);
+        }
+        for (const auto& [employer, fund] : flags.excludeFunds) {
+            const std::string name = "--exclude-fund " + std::to_string(employer) + ":" + std::to_string(fund);
+            if (!offers(employers, employer))
+                return name + ": de 2023 database heeft geen werkgever " + std::to_string(employer);
+            if (!offersNumbers(wagecomponents::sociaalFondsenAanbod(connection, employer, {}), {fund}))
+                return name + ": werkgever " + std::to_string(employer) + " heeft geen sociaal fonds " +
+                       std::to_string(fund);
         }
         for (const auto& [employer, target] : flags.replace)
             if (!offers(employers, employer))
@@ -107,6 +136,14 @@ void printSummary(const run::Conversion& conversion, const std::map<std::string,
     if (!conversion.backupFile.empty())
         std::cout << "Vorige Paxelon 2024 database: " << fs::absolute(conversion.backupFile).lexically_normal().string()
                   << '\n';
+}
+
+// One line per step: seconds, then the step's name; for benchmarks.
+void printStepTimes(const std::vector<run::StepTiming>& timings)
+{
+    std::cerr << "Tijd per stap:\n";
+    for (const run::StepTiming& timing : timings)
+        std::cerr << "  " << std::fixed << std::setprecision(4) << timing.seconds << " s  " << timing.name << '\n';
 }
 
 int runConvert(const ConvertArguments& arguments)
@@ -154,6 +191,8 @@ int runConvert(const ConvertArguments& arguments)
     installInterruptHandler();
     const run::RunOutcome outcome = run::btnStartClick(conversion);
     interaction.finishStatus();
+    if (arguments.stepTimes)
+        printStepTimes(conversion.stepTimings);
 
     if (interaction.usageError())
         return usageError(*interaction.usageError());
@@ -189,6 +228,7 @@ void addConvertCommand(CLI::App& app, int& exitCode)
     command->add_option("--mode", arguments->mode, "append (default) or overwrite")
         ->check(CLI::IsMember({"append", "overwrite"}));
     command->add_flag("--yes", arguments->yes, "Answer Ja to the overwrite confirmation");
+    command->add_flag("--step-times", arguments->stepTimes, "Print the time of every step of the run");
     command->add_option("--exclude-employer", arguments->excludeEmployer, "Do not carry over 2023 employer N")
         ->type_name("N");
     command->add_option("--exclude-employee", arguments->excludeEmployee, "Do not carry over employee E of employer N")

@@ -12,7 +12,7 @@ std::map<std::string, long long> tableRowCounts(const std::filesystem::path& dat
         db::Connection connection;
         // Only a report: a database another program holds is not waited for.
         connection.setBusyTimeout(100);
-        connection.open(database, db::LockMode::Shared);
+        connection.open(database, db::LockMode::Shared, db::Access::ReadOnly);
         db::Query tables(connection, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                                      "'sqlite%' ORDER BY name");
         for (tables.open(); !tables.eof(); tables.next()) {

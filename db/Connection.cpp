@@ -5,8 +5,9 @@
 #include "db/JetSql.h"
 #include "db/Statement.h"
 
+#include <cstdint>
 #include <sqlite3.h>
-
+#include <string>
 #include <vector>
 
 namespace pxl::db {
@@ -18,11 +19,30 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const std::filesystem::path& file, LockMode mode)
+namespace {
+
+// The smallest database SQLite writes is one page of 512 bytes; anything shorter (an empty file included)
+// is what is left of a damaged or truncated database, never a payroll database.
+constexpr std::uintmax_t SmallestDatabase = 512;
+
+void refuseTooShort(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size < SmallestDatabase)
+        throw DbError("file is not a database: " + file.string() + " (the file is only " + std::to_string(size) +
+                      (size == 1 ? " byte" : " bytes") + " long)");
+}
+
+} // namespace
+
+void Connection::open(const std::filesystem::path& file, LockMode mode, Access access)
 {
     close();
+    refuseTooShort(file);
+    const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -35,14 +55,25 @@ void Connection::open(const std::filesystem::path& file, LockMode mode)
         sqlite3_busy_timeout(m_db, m_busyTimeout);
         applyJetSemantics(m_db);
         if (mode == LockMode::Exclusive) {
-            // Taking the exclusive lock once keeps it until the connection closes.
+            // In this locking mode a lock once taken is kept until the connection closes: the write lock
+            // of an exclusive transaction, or for a read-only connection the read lock of the probe below.
             executeNative("PRAGMA locking_mode=EXCLUSIVE");
-            executeNative("BEGIN EXCLUSIVE");
-            executeNative("COMMIT");
+            if (access == Access::ReadWrite) {
+                executeNative("BEGIN EXCLUSIVE");
+                executeNative("COMMIT");
+            }
         }
         // Reading the catalogue proves that the file is a database at all.
         Statement probe(m_db, "SELECT count(*) FROM sqlite_master");
         probe.step();
+    } catch (const DbError& error) {
+        const bool interruptedWrite = sqlite3_extended_errcode(m_db) == SQLITE_READONLY_ROLLBACK;
+        close();
+        if (interruptedWrite)
+            throw DbError(std::string(error.what()) + ": " + file.string() +
+                          " (a write to it was interrupted; its journal has to be rolled back by the program that "
+                          "writes the database before it can be read)");
+        throw;
     } catch (...) {
         close();
         throw;

@@ -25,6 +25,13 @@ enum class LockMode {
     Shared,
 };
 
+// Whether a connection may change its database. A read-only connection never writes the file, not even to
+// roll back a journal left by a crashed writer: opening such a file fails instead.
+enum class Access {
+    ReadWrite,
+    ReadOnly,
+};
+
 // Something that keeps prepared statements on a connection and must let go of them when it closes.
 class ConnectionUser {
 public:
@@ -41,8 +48,12 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens an existing database file; throws DbError with SQLite's message when it cannot
-    // (missing file, not a database, locked by another process).
-    void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive);
+    // (missing file, not a database, locked by another process). A file too short to hold a database
+    // (SQLite would take a 0-byte file for an empty database) is refused as not a database.
+    // Exclusive read-only: the read lock is held until the connection closes, so others may read the
+    // file but nobody can write it meanwhile.
+    void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive,
+              Access access = Access::ReadWrite);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const std::filesystem::path& file() const { return m_file; }

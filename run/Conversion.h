@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/IntegrityCheck.h"
 #include "run/Interaction.h"
 #include "run/NewDatabaseLock.h"
 #include "run/RunMonitor.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pxl::run {
 
@@ -22,6 +24,12 @@ struct ConversionSettings {
     std::string constDatabasePassword;
     // The employee selection lists employees by number instead of by name ("/O").
     bool werknemersOpNummer = false;
+};
+
+// How long one step of the last run took.
+struct StepTiming {
+    std::string name;
+    double seconds = 0;
 };
 
 // Everything a step of a run reaches: the run state, the person in front of it and the three databases.
@@ -45,6 +53,11 @@ struct Conversion {
     NewDatabaseLock newDatabaseLock;
     // The backup of the 2024 database that the run kept when it replaced it; empty until then.
     std::filesystem::path backupFile;
+    // The check of the 2023 database, running while the user works through the selection dialogs; the steps
+    // that write what they read wait for it first.
+    db::BackgroundIntegrityCheck integrityCheck;
+    // The time of every step the last run finished, in run order; for reports and benchmarks.
+    std::vector<StepTiming> stepTimings;
 
     void status(const std::string& text)
     {

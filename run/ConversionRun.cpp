@@ -16,7 +16,21 @@
 #include "run/ReplaceDatabase.h"
 #include "run/RunLogEntries.h"
 #include "run/StepRowCounts.h"
+#include "tables/CAOFondsen.h"
+#include "tables/Certificaten.h"
 #include "tables/ConvertOpgebouwdeVakantieDagen.h"
+#include "tables/Gebruikers.h"
+#include "tables/Kenmerken.h"
+#include "tables/KopieerTabel.h"
+#include "tables/MaandAangifteInstellingen.h"
+#include "tables/Rekeningen.h"
+#include "tables/WerknemersZonderIBAN.h"
+#include "wagecomponents/ConvertHeffingsTabel.h"
+#include "wagecomponents/ConvertLooncomponenten.h"
+#include "wagecomponents/ConvertSociaalFondsHeffingsregels.h"
+#include "wagecomponents/ConvertSociaalFondsWG.h"
+#include "wagecomponents/SelecteerLooncomponenten.h"
+#include "wagecomponents/SelecteerSocialeFondsen.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -118,7 +132,8 @@ void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
 {
     closeConnections(conversion);
     if (conversion.state.Annuleren) {
-        conversion.interaction.showWarning("Conversie mislukt.", "De conversie is voortijdig afgebroken door gebruiker.");
+        conversion.interaction.showWarning("Conversie mislukt.",
+                                           "De conversie is voortijdig afgebroken door gebruiker.");
         conversion.interaction.setStatus("Conversie afgebroken door gebruiker.");
         return;
     }
@@ -137,6 +152,12 @@ RunOutcome reportFatal(Conversion& conversion, const std::string& message)
     return RunOutcome::Failed;
 }
 
+// A step that copies one table with the generic copier.
+std::function<void(Conversion&)> kopieer(const char* bron, const char* doel, tables::KopieerModus modus)
+{
+    return [=](Conversion& c) { tables::KopieerTabel(c, bron, doel, modus); };
+}
+
 } // namespace
 
 std::vector<RunStep> conversionSteps()
@@ -146,40 +167,39 @@ std::vector<RunStep> conversionSteps()
         {"SelecteerWerkgevers", employers::SelecteerWerkgevers, 1},
         {"OnderzoekWerkgevers", employers::OnderzoekWerkgevers, 0},
         {"SelecteerWerknemers", employers::SelecteerWerknemers, 0},
-        // The wage component and social fund selections follow here.
-        {"SelecteerLooncomponenten", [](Conversion&) {}, 0},
-        {"SelecteerSocialeFondsen", [](Conversion&) {}, 1},
+        {"SelecteerLooncomponenten", wagecomponents::SelecteerLooncomponenten, 0},
+        {"SelecteerSocialeFondsen", wagecomponents::SelecteerSocialeFondsen, 1},
         {"ConvertWerkgevers", employers::ConvertWerkgevers, 1},
         {"ConvertWerknemersgegevens", employers::ConvertWerknemersgegevens, 1},
-        // Wage components, social funds, tax lines and the table copies take these places.
-        {"ConvertLooncomponenten", [](Conversion&) {}, 1},
-        {"ConvertSociaalFondsWG", [](Conversion&) {}, 1},
-        {"ConvertHeffingsTabel HeffingsRegels", [](Conversion&) {}, 1},
-        {"ConvertHeffingsTabel HeffingsGegevens", [](Conversion&) {}, 1},
-        {"ConvertSociaalFondsHeffingsregels", [](Conversion&) {}, 1},
-        {"KopieerTabel Beschikkinggegevens", [](Conversion&) {}, 1},
-        {"KopieerTabel GrondslagWG", [](Conversion&) {}, 1},
-        {"KopieerTabel GrondslagWN", [](Conversion&) {}, 1},
-        {"KopieerTabel Grootboek", [](Conversion&) {}, 1},
-        {"KopieerTabel Cumulatieven", [](Conversion&) {}, 1},
-        {"KopieerTabel Uitbetalingswijze", [](Conversion&) {}, 1},
-        {"KopieerTabel Afdrachtgegevens", [](Conversion&) {}, 1},
-        {"KopieerTabel prUitbetaalBrief", [](Conversion&) {}, 1},
-        {"KopieerTabel Instellingen", [](Conversion&) {}, 1},
-        {"MaandAangifteInstellingen", [](Conversion&) {}, 1},
-        {"ConvertCAOFondsen", [](Conversion&) {}, 1},
-        {"ConvertCAOFondsenGecontroleerd", [](Conversion&) {}, 1},
-        {"ConvertGebruikers", [](Conversion&) {}, 1},
-        {"ConvertDbParams",
-         [](Conversion& c) { db::ConvertDbParams(c.oldConn, c.newConn, c.state); }, 1},
-        {"ConvertCertificaten", [](Conversion&) {}, 1},
-        {"ConvertRekeningen RekeningenWG", [](Conversion&) {}, 1},
-        {"ConvertRekeningen RekeningenWN", [](Conversion&) {}, 1},
-        {"ConvertKenmerken", [](Conversion&) {}, 1},
-        {"ConvertAlgemeneKenmerken", [](Conversion&) {}, 1},
+        {"ConvertLooncomponenten", wagecomponents::ConvertLooncomponenten, 1},
+        {"ConvertSociaalFondsWG", wagecomponents::ConvertSociaalFondsWG, 1},
+        {"ConvertHeffingsTabel HeffingsRegels",
+         [](Conversion& c) { wagecomponents::ConvertHeffingsTabel(c, "HeffingsRegels"); }, 1},
+        {"ConvertHeffingsTabel HeffingsGegevens",
+         [](Conversion& c) { wagecomponents::ConvertHeffingsTabel(c, "HeffingsGegevens"); }, 1},
+        {"ConvertSociaalFondsHeffingsregels", wagecomponents::ConvertSociaalFondsHeffingsregels, 1},
+        {"KopieerTabel Beschikkinggegevens",
+         kopieer("Beschikkinggegevens", "Beschikkinggegevens", tables::NieuwsteRijen), 1},
+        {"KopieerTabel GrondslagWG", kopieer("GrondslagWG", "grondslagwg", tables::NieuwsteRijen), 1},
+        {"KopieerTabel GrondslagWN", kopieer("GrondslagWN", "grondslagwn", tables::NieuwsteRijen), 1},
+        {"KopieerTabel Grootboek", kopieer("Grootboek", "Grootboek", tables::HeleTabel), 1},
+        {"KopieerTabel Cumulatieven", kopieer("Cumulatieven", "Cumulatieven", tables::NieuwsteRijen), 1},
+        {"KopieerTabel Uitbetalingswijze", kopieer("Uitbetalingswijze", "Uitbetalingswijze", tables::NieuwsteRijen), 1},
+        {"KopieerTabel Afdrachtgegevens", kopieer("Afdrachtgegevens", "Afdrachtgegevens", tables::NieuwsteRijen), 1},
+        {"KopieerTabel prUitbetaalBrief", kopieer("prUitbetaalBrief", "prUitbetaalBrief", tables::HeleTabel), 1},
+        {"KopieerTabel Instellingen", kopieer("Instellingen", "Instellingen", tables::HeleTabel), 1},
+        {"MaandAangifteInstellingen", tables::KopieerMaandAangifteInstellingen, 1},
+        {"ConvertCAOFondsen", tables::ConvertCAOFondsen, 1},
+        {"ConvertCAOFondsenGecontroleerd", tables::ConvertCAOFondsenGecontroleerd, 1},
+        {"ConvertGebruikers", tables::ConvertGebruikers, 1},
+        {"ConvertDbParams", [](Conversion& c) { db::ConvertDbParams(c.oldConn, c.newConn, c.state); }, 1},
+        {"ConvertCertificaten", tables::ConvertCertificaten, 1},
+        {"ConvertRekeningen RekeningenWG", [](Conversion& c) { tables::ConvertRekeningen(c, "RekeningenWG"); }, 1},
+        {"ConvertRekeningen RekeningenWN", [](Conversion& c) { tables::ConvertRekeningen(c, "RekeningenWN"); }, 1},
+        {"ConvertKenmerken", tables::ConvertKenmerken, 1},
+        {"ConvertAlgemeneKenmerken", tables::ConvertAlgemeneKenmerken, 1},
         {"ConvertOpgebouwdeVakantieDagen", tables::ConvertOpgebouwdeVakantieDagen, 1},
-        {"AutonummerTabellenBijwerken",
-         [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
+        {"AutonummerTabellenBijwerken", [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
         {"CompactNewDatabase", db::CompactNewDatabase, 1},
     };
 }
@@ -192,10 +212,9 @@ RunOutcome btnStartClick(Conversion& conversion)
     state.Overschrijven = choice == StartOverwrite;
     state.Annuleren = choice != StartAppend && choice != StartOverwrite;
     if (state.Overschrijven &&
-        conversion.interaction.askQuestion("Weet u het zeker ? ",
-                                           "De Paxelon 2024 database zal leeggemaakt worden. Alle eventuele "
-                                           "boekingen, werkgever- en werknemersgegevens gaan permanent verloren.") !=
-            ResultYes)
+        conversion.interaction.askQuestion(
+            "Weet u het zeker ? ", "De Paxelon 2024 database zal leeggemaakt worden. Alle eventuele "
+                                   "boekingen, werkgever- en werknemersgegevens gaan permanent verloren.") != ResultYes)
         state.Annuleren = true;
     if (state.Annuleren) {
         logRunEnd(conversion, RunOutcome::NotStarted);
@@ -269,13 +288,17 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
     int position = 1;
     ui.setProgressRange(0, ProgressMaximum);
     ui.setProgress(position);
+    conversion.stepTimings.clear();
     try {
         if (folderLock)
             removeReplacementLeftovers(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName));
         conversion.monitor.stepsStarting(static_cast<int>(steps.size()));
         for (std::size_t index = 0; index < steps.size(); ++index) {
             const RunStep& step = steps[index];
+            const auto start = std::chrono::steady_clock::now();
             runStep(conversion, steps, index);
+            conversion.stepTimings.push_back(
+                {step.name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
             if (step.progressAfter > 0) {
                 position = std::min(ProgressMaximum, position + step.progressAfter);
                 ui.setProgress(position);
@@ -286,6 +309,7 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         std::optional<fs::path> backup;
         if (!state.Annuleren) {
             state.WerknemersZonderIBAN.clear();
+            tables::VulWerknemersZonderIBANLijst(conversion);
             writeIbanReport(conversion);
             closeConnections(conversion);
             try {

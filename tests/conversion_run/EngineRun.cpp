@@ -11,6 +11,8 @@ run::RunOutcome EngineRun::start()
 {
     newDatabaseExisted = fs::exists(folders.newDatabase());
     newDatabaseBefore = fileBytes(folders.newDatabase());
+    oldDatabaseBefore = fileBytes(folders.oldDatabase());
+    constDatabaseBefore = fileBytes(folders.constDatabase());
     conversion = std::make_unique<run::Conversion>(state, ui, settings);
     return run::btnStartClick(*conversion);
 }
@@ -43,6 +45,12 @@ void EngineRun::expectNewDatabaseUntouched() const
     EXPECT_FALSE(fs::exists(folders.newFolder() / "PXLX2024.mdb.bak"));
     EXPECT_EQ(backups(), std::vector<fs::path>{});
     EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
+}
+
+void EngineRun::expectInputsUntouched() const
+{
+    EXPECT_TRUE(fileBytes(folders.oldDatabase()) == oldDatabaseBefore) << "pxlx2023.mdb was changed";
+    EXPECT_TRUE(fileBytes(folders.constDatabase()) == constDatabaseBefore) << "PXLC2024.mdb was changed";
 }
 
 void EngineRun::typicalAdministration()

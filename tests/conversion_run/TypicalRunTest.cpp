@@ -43,6 +43,7 @@ protected:
                                     "bewaard als \"" + kept[0].string() + "\".");
         EXPECT_EQ(workingFilesIn(folders.newFolder()), Lines{});
         EXPECT_EQ(integrityCheck(folders.newDatabase()), "ok");
+        expectInputsUntouched();
     }
 };
 
