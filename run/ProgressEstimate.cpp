@@ -115,7 +115,11 @@ ProgressReport ProgressEstimate::report(Clock::time_point now) const
     double percent = m_stepCount > 0 ? 100.0 * (std::max(0, m_step) + stepFraction) / m_stepCount : 0;
 
     if (m_planned && m_step >= 0) {
-        long long rowsLeft = m_stepHasRows || expected(m_step) > 0 ? std::max(0LL, stepTotal() - m_stepDone) : 0;
+        const long long stepRowsLeft =
+            m_stepHasRows || expected(m_step) > 0 ? std::max(0LL, stepTotal() - m_stepDone) : 0;
+        // The running step's own speed says most about its own rows, once it has done enough of them.
+        const bool stepRateKnown = m_stepHasRows && m_stepDone > 0 && stepWork >= ShortestMeasuredWork;
+        long long rowsLeft = stepRateKnown ? 0 : stepRowsLeft;
         int shortStepsLeft = 0;
         for (int later = m_step + 1; later < m_stepCount; ++later) {
             if (expected(later) > 0)
@@ -127,6 +131,8 @@ ProgressReport ProgressEstimate::report(Clock::time_point now) const
         const bool rateKnown = report.rowsPerSecond > 0;
         if (rateKnown || rowsLeft == 0) {
             double left = shortStepsLeft * shortStepTime;
+            if (stepRateKnown)
+                left += stepRowsLeft * stepWork / m_stepDone;
             if (rowsLeft > 0)
                 left += rowsLeft / report.rowsPerSecond;
             report.secondsLeft = left;

@@ -47,10 +47,9 @@ std::vector<long long> expectedStepRows(const std::vector<RunStep>& steps, Conve
         const std::string_view name = steps[index].name;
         if (name == "ConvertWerknemersgegevens")
             rows[index] = ofSelectedEmployers("Werknemersgegevens");
-        else if (name == "ConvertOpgebouwdeVakantieDagen")
+        else if (name == "ConvertOpgebouwdeVakantieDagen" || name.starts_with(TaxTablePrefix))
+            // Both go through the selected employees one by one.
             rows[index] = static_cast<long long>(conversion.state.GeselecteerdeWerknemers.size());
-        else if (name.starts_with(TaxTablePrefix))
-            rows[index] = ofSelectedEmployers(name.substr(TaxTablePrefix.size()));
         else if (name.starts_with(TableCopyPrefix))
             rows[index] = countRows(conversion.oldConn,
                                     "SELECT Count(*) FROM [" + std::string(name.substr(TableCopyPrefix.size())) + "]");

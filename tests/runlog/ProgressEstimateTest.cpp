@@ -49,6 +49,12 @@ TEST_F(ProgressEstimateTest, TheTimeLeftFollowsFromTheRowsStillToDo)
     const run::ProgressReport last = estimate.report(at(2700));
     ASSERT_TRUE(last.secondsLeft);
     EXPECT_DOUBLE_EQ(*last.secondsLeft, 6.0); // 3000 rows at 500 a second
+
+    // The holiday days go slower than the employees did: their own speed counts for their own rows.
+    estimate.rowsDone(300, 3000);
+    const run::ProgressReport slower = estimate.report(at(5700));
+    ASSERT_TRUE(slower.secondsLeft);
+    EXPECT_NEAR(*slower.secondsLeft, 27.0, 1e-9); // 2700 rows at 100 a second
 }
 
 TEST_F(ProgressEstimateTest, TimeInADialogIsNoWork)
