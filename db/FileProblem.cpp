@@ -59,4 +59,16 @@ std::string folderCause(const fs::path& folder, std::error_code error)
     return systemCause(error);
 }
 
+std::string copyCause(const fs::path& source, const fs::path& targetFolder, std::error_code error)
+{
+    std::error_code sizeError;
+    std::error_code spaceError;
+    const auto needed = fs::file_size(source, sizeError);
+    const fs::space_info space = fs::space(targetFolder, spaceError);
+    if (!sizeError && !spaceError && space.available < needed)
+        return "de schijf is vol (nodig " + std::to_string(needed) + " bytes, vrij " + std::to_string(space.available) +
+               " bytes)";
+    return error ? systemCause(error) : "de kopie is niet aangemaakt";
+}
+
 } // namespace pxl::db

@@ -18,4 +18,9 @@ std::string withFileCause(std::string_view text, const std::filesystem::path& pa
 // Why a folder cannot hold the run's files: missing, not a folder, or the cause given.
 std::string folderCause(const std::filesystem::path& folder, std::error_code error);
 
+// Why copying `source` into `targetFolder` failed. A copy cut short by a full disk is reported by the
+// system as an input/output error; the free space tells the real cause.
+std::string copyCause(const std::filesystem::path& source, const std::filesystem::path& targetFolder,
+                      std::error_code error);
+
 } // namespace pxl::db

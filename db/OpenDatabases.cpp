@@ -100,8 +100,7 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
     fs::copy_file(source, workingCopy, fs::copy_options::overwrite_existing, error);
     if (error || !fs::exists(workingCopy)) {
         removeQuietly(workingCopy);
-        throw PlainMessage(withFileCause(NoWriteRights, workingCopy,
-                                         error ? systemCause(error) : "de kopie is niet aangemaakt"));
+        throw PlainMessage(withFileCause(NoWriteRights, workingCopy, copyCause(source, folder, error)));
     }
 }
 
