@@ -16,8 +16,9 @@ namespace {
 
 bool isCandidate(const run::RestoreOffer& offer, int werkgeversnummer)
 {
-    return std::any_of(offer.candidates.begin(), offer.candidates.end(),
-                       [&](const run::RestoreCandidate& candidate) { return candidate.werkgeversnummer == werkgeversnummer; });
+    return std::any_of(offer.candidates.begin(), offer.candidates.end(), [&](const run::RestoreCandidate& candidate) {
+        return candidate.werkgeversnummer == werkgeversnummer;
+    });
 }
 
 } // namespace
@@ -73,10 +74,10 @@ RestorePreview previewRestores(const SelectionFlags& flags, const fs::path& oldF
             const std::string number = std::to_string(employer);
             if (const auto replace = flags.replace.find(employer); replace != flags.replace.end()) {
                 if (!isCandidate(*offer, replace->second) && !preview.problem)
-                    preview.problem = "--replace " + number + "=" + std::to_string(replace->second) +
-                                      ": werkgever " + std::to_string(replace->second) +
-                                      " is geen van de 2024 werkgevers die werkgever " + number +
-                                      " kan vervangen.\n" + restoreQuestion(*offer);
+                    preview.problem = "--replace " + number + "=" + std::to_string(replace->second) + ": werkgever " +
+                                      std::to_string(replace->second) +
+                                      " is geen van de 2024 werkgevers die werkgever " + number + " kan vervangen.\n" +
+                                      restoreQuestion(*offer);
             } else if (flags.add.count(employer)) {
                 if (!offer->toevoegenToegestaan && !preview.problem)
                     preview.problem = "--add " + number +

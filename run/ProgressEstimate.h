@@ -13,7 +13,7 @@ namespace pxl::run {
 // mean time of the short steps finished so far; the time left follows from the rows each later step is
 // expected to handle, which the run knows once the selections are made.
 class ProgressEstimate {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     void start(int stepCount, Clock::time_point now);
@@ -33,7 +33,7 @@ public:
 
     ProgressReport report(Clock::time_point now) const;
 
-private:
+  private:
     double busySeconds(Clock::time_point now) const;
     long long expected(int index) const;
     long long stepTotal() const;
@@ -54,10 +54,10 @@ private:
     long long m_stepTotal = 0;
     bool m_stepHasRows = false;
 
-    long long m_rowsHandled = 0;    // by finished steps that reported rows
-    double m_rowSeconds = 0;        // the work those steps took
-    int m_shortStepsMeasured = 0;   // steps without rows finished since the plan
-    double m_shortStepSeconds = 0;  // the work those took
+    long long m_rowsHandled = 0;   // by finished steps that reported rows
+    double m_rowSeconds = 0;       // the work those steps took
+    int m_shortStepsMeasured = 0;  // steps without rows finished since the plan
+    double m_shortStepSeconds = 0; // the work those took
     mutable double m_lastPercent = 0;
 };
 

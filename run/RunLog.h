@@ -19,7 +19,7 @@ inline constexpr int RunLogsKept = 3;
 // of the secrets handed to it are written with the secret masked, and each line is written in one piece
 // so that two runs never interleave within a line.
 class RunLog {
-public:
+  public:
     RunLog() = default;
     ~RunLog();
     RunLog(const RunLog&) = delete;
@@ -33,7 +33,7 @@ public:
     // One line: local date and time, the process id, then the text (line breaks shown as " / ").
     void write(const std::string& text);
 
-private:
+  private:
     std::string masked(std::string text) const;
 
     int m_fd = -1;

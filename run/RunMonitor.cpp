@@ -40,13 +40,13 @@ std::string seconds(double value)
 } // namespace
 
 class RunMonitor::DialogTime {
-public:
+  public:
     explicit DialogTime(ProgressEstimate& estimate) : m_estimate(estimate) { m_estimate.pause(Clock::now()); }
     ~DialogTime() { m_estimate.resume(Clock::now()); }
     DialogTime(const DialogTime&) = delete;
     DialogTime& operator=(const DialogTime&) = delete;
 
-private:
+  private:
     ProgressEstimate& m_estimate;
 };
 
@@ -174,8 +174,9 @@ int RunMonitor::chooseStart()
         DialogTime dialog(m_estimate);
         choice = m_frontEnd.chooseStart();
     }
-    m_log.write(std::string("Antwoord: ") +
-                (choice == StartAppend ? "Toevoegen" : choice == StartOverwrite ? "Overschrijven" : "Annuleren"));
+    m_log.write(std::string("Antwoord: ") + (choice == StartAppend      ? "Toevoegen"
+                                             : choice == StartOverwrite ? "Overschrijven"
+                                                                        : "Annuleren"));
     return choice;
 }
 

@@ -13,7 +13,7 @@ namespace pxl::run {
 // step with its time and rows, every dialog with its answer, the result) and turns the steps' row
 // progress into progress reports with the time left. The run driver tells it where the run is.
 class RunMonitor : public Interaction {
-public:
+  public:
     explicit RunMonitor(Interaction& frontEnd) : m_frontEnd(frontEnd) {}
 
     RunLog& log() { return m_log; }
@@ -45,7 +45,7 @@ public:
 
     const std::string& lastStatus() const { return m_status; }
 
-private:
+  private:
     // Time the user spends in a dialog is no work of the run.
     class DialogTime;
 

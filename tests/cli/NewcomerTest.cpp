@@ -1,5 +1,4 @@
 #include "CliRun.h"
-
 #include "cli/CliInteraction.h"
 #include "run/ReplaceDatabase.h"
 #include "support/DatabaseFileChecks.h"
@@ -16,7 +15,7 @@ namespace fs = std::filesystem;
 std::string lastStatusLine(const std::string& errors)
 {
     const auto start = errors.rfind("\n[") == std::string::npos ? (errors.starts_with("[") ? 0 : std::string::npos)
-                                                                 : errors.rfind("\n[") + 1;
+                                                                : errors.rfind("\n[") + 1;
     if (start == std::string::npos)
         return {};
     const auto text = errors.find("] ", start) + 2;
@@ -25,7 +24,7 @@ std::string lastStatusLine(const std::string& errors)
 
 // The command line as somebody meets it the first time: what it asks, what it says when it stops.
 class NewcomerTest : public CliRun {
-protected:
+  protected:
     void SetUp() override
     {
         CliRun::SetUp();

@@ -11,7 +11,7 @@ using std::chrono::milliseconds;
 
 // A run of four steps: a short one, one of 1000 rows, a short one, one of 3000 rows.
 class ProgressEstimateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         estimate.start(4, t0);

@@ -4,7 +4,6 @@
 #include "support/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace pxl::test {
@@ -12,11 +11,8 @@ namespace {
 
 // Records what the run tells a front end about its progress.
 class ProgressRecorder : public ScriptedInteraction {
-public:
-    void setRowProgress(long long done, long long total) override
-    {
-        rows[currentStep].push_back({done, total});
-    }
+  public:
+    void setRowProgress(long long done, long long total) override { rows[currentStep].push_back({done, total}); }
     void showProgress(const run::ProgressReport& report) override
     {
         currentStep = report.step;

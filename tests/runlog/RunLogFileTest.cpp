@@ -1,12 +1,10 @@
 #include "run/RunLog.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace pxl::test {
 namespace {
@@ -27,7 +25,7 @@ void writeFile(const fs::path& file, const std::string& text)
 }
 
 class RunLogFileTest : public ::testing::Test {
-protected:
+  protected:
     TempDir folder;
 };
 

@@ -6,9 +6,8 @@
 #include "support/RunFolders.h"
 #include "support/ScriptedInteraction.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 
 // Whole runs through the engine; what they leave in the run log beside the 2024 database.
 class RunLogOfARunTest : public ::testing::Test {
-protected:
+  protected:
     run::RunOutcome start()
     {
         conversion = std::make_unique<run::Conversion>(state, ui, settings);
@@ -51,8 +50,8 @@ TEST_F(RunLogOfARunTest, AGoodRunLogsItsStartEachStepWithTimeAndRowsItsDialogsRe
     ASSERT_EQ(start(), run::RunOutcome::Succeeded);
 
     const std::string text = logText();
-    EXPECT_TRUE(logHas(std::string("Conversie gestart door pxlconv ") + run::programVersion() + "; map 2023: " +
-                       folders.oldFolder().string() + "; map 2024: " + folders.newFolder().string()))
+    EXPECT_TRUE(logHas(std::string("Conversie gestart door pxlconv ") + run::programVersion() +
+                       "; map 2023: " + folders.oldFolder().string() + "; map 2024: " + folders.newFolder().string()))
         << text;
     EXPECT_TRUE(logHas("Antwoord: Toevoegen\n"));
     EXPECT_TRUE(logHas("Modus: toevoegen\n"));
