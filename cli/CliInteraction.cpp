@@ -336,12 +336,12 @@ std::optional<std::vector<run::SelectionItem>> CliInteraction::selectEmployees(c
     const int employer = offer.werkgeversnummer;
     for (const auto& [flagEmployer, employee] : m_flags.excludeEmployees)
         if (flagEmployer == employer && !moveItem(carry, leave, leave, employee))
-            fail("--exclude-employee " + std::to_string(employer) + ":" + std::to_string(employee) +
-                 ": werkgever " + std::to_string(employer) + " heeft geen werknemer " + std::to_string(employee));
+            fail("--exclude-employee " + std::to_string(employer) + ":" + std::to_string(employee) + ": werkgever " +
+                 std::to_string(employer) + " heeft geen werknemer " + std::to_string(employee));
     for (const auto& [flagEmployer, employee] : m_flags.includeEmployees)
         if (flagEmployer == employer && !moveItem(leave, carry, carry, employee))
-            fail("--include-employee " + std::to_string(employer) + ":" + std::to_string(employee) +
-                 ": werkgever " + std::to_string(employer) + " heeft geen werknemer " + std::to_string(employee));
+            fail("--include-employee " + std::to_string(employer) + ":" + std::to_string(employee) + ": werkgever " +
+                 std::to_string(employer) + " heeft geen werknemer " + std::to_string(employee));
     if (m_usageError)
         return std::nullopt;
     return carry;

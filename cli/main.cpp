@@ -9,9 +9,8 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("pxlconv ") + pxl::run::programVersion());
     // CLI11's own texts stay English; the hint after them is the program's, in the dialogs' language.
-    app.failure_message([](const CLI::App*, const CLI::Error& error) {
-        return std::string(error.what()) + "\nZie pxlconv --help.\n";
-    });
+    app.failure_message(
+        [](const CLI::App*, const CLI::Error& error) { return std::string(error.what()) + "\nZie pxlconv --help.\n"; });
     int exitCode = pxl::cli::ExitSuccess;
     pxl::cli::addCreateDbCommand(app, exitCode);
     pxl::cli::addDemoCommand(app, exitCode);

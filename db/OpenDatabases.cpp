@@ -86,8 +86,8 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
     std::error_code error;
     if (!fs::is_regular_file(source, error)) {
         const bool missing = !fs::exists(source, error);
-        throw PlainMessage(withFileCause(NoWriteRights, source,
-                                         missing ? "het bestand bestaat niet" : "is geen gewoon bestand"));
+        throw PlainMessage(
+            withFileCause(NoWriteRights, source, missing ? "het bestand bestaat niet" : "is geen gewoon bestand"));
     }
     try {
         conversion.newDatabaseLock.hold(source);

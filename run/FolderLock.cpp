@@ -45,8 +45,8 @@ FolderLock::FolderLock(const fs::path& folder) : m_file(folder / FolderLockName)
         if (m_fd < 0) {
             const int error = errno;
             if (error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR)
-                throw std::runtime_error(
-                    db::withFileCause(NoWriteRights, folder, db::folderCause(folder, {error, std::generic_category()})));
+                throw std::runtime_error(db::withFileCause(NoWriteRights, folder,
+                                                           db::folderCause(folder, {error, std::generic_category()})));
             throw std::runtime_error("Kon het slot van de conversie \"" + m_file.string() +
                                      "\" niet aanmaken: " + std::strerror(error) + ".");
         }

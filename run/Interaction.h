@@ -62,10 +62,10 @@ enum class RestoreAction { Vervangen, Toevoegen, Annuleren };
 
 // How far a run is, for the front ends' progress displays.
 struct ProgressReport {
-    std::string step;        // the name of the step that runs
-    int stepNumber = 0;      // 1-based, of stepCount
+    std::string step;   // the name of the step that runs
+    int stepNumber = 0; // 1-based, of stepCount
     int stepCount = 0;
-    double percent = 0;      // of the run's expected work, 0 to 100
+    double percent = 0;       // of the run's expected work, 0 to 100
     double rowsPerSecond = 0; // rows the steps handled per second of work so far; 0 while unknown
     // Seconds of work left, estimated from the rows still to do; none until enough is done to judge.
     std::optional<double> secondsLeft;
