@@ -145,17 +145,17 @@ void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
     conversion.interaction.setStatus("Conversie succesvol afgerond.");
 }
 
+// A step that copies one table with the generic copier.
+std::function<void(Conversion&)> kopieer(const char* bron, const char* doel, tables::KopieerModus modus)
+{
+    return [=](Conversion& c) { tables::KopieerTabel(c, bron, doel, modus); };
+}
+
 RunOutcome reportFatal(Conversion& conversion, const std::string& message)
 {
     conversion.interaction.setStatus("Conversie afgebroken door fatale conversie fout.");
     conversion.interaction.showError("Fatale conversie fout.", message);
     return RunOutcome::Failed;
-}
-
-// A step that copies one table with the generic copier.
-std::function<void(Conversion&)> kopieer(const char* bron, const char* doel, tables::KopieerModus modus)
-{
-    return [=](Conversion& c) { tables::KopieerTabel(c, bron, doel, modus); };
 }
 
 } // namespace
