@@ -121,9 +121,6 @@ void Connection::setFastWrites()
 {
     executeNative("PRAGMA journal_mode=MEMORY");
     executeNative("PRAGMA synchronous=OFF");
-    // Rows are appended to many tables and their indexes at once: a page cache of 16 MB (instead of 2 MB)
-    // keeps their pages in memory instead of reading them again from the file for every few rows.
-    executeNative("PRAGMA cache_size=-16384");
 }
 
 void Connection::setBusyTimeout(int milliseconds)

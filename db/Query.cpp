@@ -1,5 +1,6 @@
 #include "db/Query.h"
 
+#include "db/CountingSql.h"
 #include "db/DbError.h"
 
 #include <algorithm>
@@ -148,7 +149,17 @@ void Query::first()
 int Query::recordCount()
 {
     prepare();
-    Statement counter(m_connection->handle(), "SELECT COUNT(*) FROM (" + m_connection->translate(m_sql) + ")");
+    const std::string& sql = m_connection->translate(m_sql);
+    Statement counter;
+    if (const auto unordered = withoutFinalOrderBy(sql)) {
+        try {
+            counter = Statement(m_connection->handle(), "SELECT COUNT(*) FROM (" + *unordered + ")");
+        } catch (const DbError&) {
+            // Not cut where it should have been: the whole statement is counted instead.
+        }
+    }
+    if (!counter.isValid())
+        counter = Statement(m_connection->handle(), "SELECT COUNT(*) FROM (" + sql + ")");
     bindParameters(counter);
     counter.step();
     return static_cast<int>(std::get<std::int64_t>(counter.column(0)));

@@ -128,6 +128,18 @@ TEST_F(DataAccessTest, FirstRestartsAndRecordCountKeepsPosition)
     EXPECT_EQ(query.field("Naam").asString(), "Jansen");
 }
 
+// Counting leaves a final order out, unless the order picks the rows.
+TEST_F(DataAccessTest, RecordCountOfOrderedAndLimitedQueries)
+{
+    Query ordered(connection, "SELECT Naam FROM Persoon WHERE Kinderen >= :Minimum ORDER BY Naam DESC, id");
+    ordered.param("Minimum").setInteger(0);
+    EXPECT_EQ(ordered.recordCount(), 2);
+    ordered.param("Minimum").setInteger(1);
+    EXPECT_EQ(ordered.recordCount(), 1);
+    Query top(connection, "SELECT TOP 1 Naam FROM Persoon ORDER BY Naam");
+    EXPECT_EQ(top.recordCount(), 1);
+}
+
 TEST_F(DataAccessTest, AppendPostLeavesUnsetColumnsAtTheirDefaults)
 {
     Table table(connection, "persoon");
