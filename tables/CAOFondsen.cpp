@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/RowCopier.h"
 #include "db/Table.h"
+#include "db/ValueChecks.h"
 #include "run/Conversion.h"
 #include "tables/StapAfbreken.h"
 
@@ -68,6 +69,12 @@ void ConvertCAOFondsen(run::Conversion& conversion)
     metVoorvoegsel("ConvertCAOFondsen", [&] {
         if (heeftRijen(conversion.newConn, "SELECT TOP 1 CAOFondsId FROM SS_CAOFondsen"))
             return;
+        // The selection below compares the start dates and versions of every row.
+        db::checkStoredValues(conversion.oldConn,
+                              {"SS_CAOFondsen",
+                               {{"IngangsDatum", db::ValueKind::Date, db::NullIs::Refused},
+                                {"CAOFondsVersie", db::ValueKind::WholeNumber, db::NullIs::Refused}},
+                               ""});
         const std::string peildatum = ConstructDateValue(Peildatum);
         // Every version that starts on or after the cut-off date, and the fund's highest version when that one
         // started before it. A fund whose highest version starts later keeps only its versions from the

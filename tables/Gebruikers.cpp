@@ -1,6 +1,7 @@
 #include "tables/Gebruikers.h"
 
 #include "db/Query.h"
+#include "db/ValueChecks.h"
 #include "run/Conversion.h"
 #include "tables/StapAfbreken.h"
 
@@ -42,10 +43,11 @@ class GebruikersKopie {
             }
             m_toevoegen.param("Naam").setString(naam.asString());
             zet(m_toevoegen.param("Wachtwoord"), wachtwoord);
-            if (datumAanv.isNull())
-                m_toevoegen.param("DatumAanv").clear();
+            // The start date is converted, not copied: it must be a date. An empty one stays empty.
+            if (const auto aanvang = db::storedDate(datumAanv, {"Gebruikers"}, db::NullIs::Allowed))
+                m_toevoegen.param("DatumAanv").setDateTime(*aanvang);
             else
-                m_toevoegen.param("DatumAanv").setDateTime(datumAanv.asDateTime());
+                m_toevoegen.param("DatumAanv").clear();
             m_toevoegen.execute();
             m_identiteit.open();
             const int nieuwId = m_identiteit.field("GebruikerId").asInteger();
@@ -91,7 +93,9 @@ void ConvertGebruikerRechten(run::Conversion& conversion, int oudGebruikerId, in
                                            : " INSERT INTO GebruikerRechten    ( GebruikerId, Werkgeversnummer )  "
                                              "VALUES ( :GebruikerId, :Werkgeversnummer ) ");
         const db::Field werkgever = rechten.field("Werkgeversnummer");
+        const db::RowPlace plaats{"GebruikerRechten", werkgever, std::nullopt};
         for (; !rechten.eof(); rechten.next()) {
+            db::checkRowValue(werkgever, db::ValueKind::WholeNumber, db::NullIs::Refused, plaats);
             toevoegen.param("GebruikerId").setInteger(nieuwGebruikerId);
             toevoegen.param("Werkgeversnummer").setInteger(conversion.state.GetNewWGNummer(werkgever.asInteger()));
             if (metAlleenLezen)

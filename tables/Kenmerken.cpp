@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "db/RowCopier.h"
 #include "db/Table.h"
+#include "db/ValueChecks.h"
 #include "run/Conversion.h"
 #include "tables/StapAfbreken.h"
 
@@ -102,8 +103,12 @@ void ConvertKenmerken(run::Conversion& conversion)
         KenmerkKopie(conversion, bron)
             .run(
                 [&](db::Query& rij) {
-                    const int werkgever = rij.field("Eigenaar_id1").asInteger();
-                    const int werknemer = rij.field("Eigenaar_id2").asInteger();
+                    // The owners are an employer and an employee (0: none), which the copy selects by.
+                    const db::RowPlace plaats{"Kenmerk_waarden", rij.field("Eigenaar_id1"), rij.field("Eigenaar_id2")};
+                    db::checkRowValue(*plaats.werkgever, db::ValueKind::WholeNumber, db::NullIs::Refused, plaats);
+                    db::checkRowValue(*plaats.werknemer, db::ValueKind::WholeNumber, db::NullIs::Allowed, plaats);
+                    const int werkgever = plaats.werkgever->asInteger();
+                    const int werknemer = plaats.werknemer->asInteger();
                     return state.IsGeselecteerd(werkgever, werknemer) ||
                            (werknemer == 0 && state.IsGeselecteerd(werkgever, -1));
                 },

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/RowCopier.h"
 #include "db/Table.h"
+#include "db/ValueChecks.h"
 #include "run/Conversion.h"
 #include "tables/StapAfbreken.h"
 
@@ -59,14 +60,27 @@ class RekeningenKopie {
         const int kolom = werkgever >= 0 ? m_bron.field("Kolomnummer").index() : -1;
         const int looncomponent = werkgever >= 0 ? m_bron.field("Looncomponentnummer").index() : -1;
         const int afdeling = werkgever >= 0 && m_perAfdeling ? m_bron.field("afdelingsnummer").index() : -1;
+        std::optional<db::RowPlace> plaats;
+        if (werkgever >= 0)
+            plaats = db::RowPlace{m_tabel, m_bron.field(werkgever),
+                                  werknemer >= 0 ? std::optional(m_bron.field(werknemer)) : std::nullopt};
+        // A number the copy selects, looks up or matches by.
+        const auto nummer = [&](int index, db::NullIs leeg) {
+            const db::Field veld = m_bron.field(index);
+            db::checkRowValue(veld, db::ValueKind::WholeNumber, leeg, *plaats);
+            return veld.asInteger();
+        };
         int teller = 0;
         while (!m_bron.eof() && !state.Annuleren) {
             if (werkgever >= 0) {
-                const int werkgeversnummer = m_bron.field(werkgever).asInteger();
-                if (state.IsGeselecteerd(werkgeversnummer, werknemer >= 0 ? m_bron.field(werknemer).asInteger() : -1)) {
+                const int werkgeversnummer = nummer(werkgever, db::NullIs::Refused);
+                if (state.IsGeselecteerd(werkgeversnummer,
+                                         werknemer >= 0 ? nummer(werknemer, db::NullIs::Refused) : -1)) {
                     const run::NieuwLooncomponent nieuw = state.GetNewWGLooncomponentVoorRekeningnummers(
-                        werkgeversnummer, m_bron.field(kolom).asInteger(), m_bron.field(looncomponent).asInteger());
-                    const int afdelingsnummer = afdeling >= 0 ? m_bron.field(afdeling).asInteger() : 0;
+                        werkgeversnummer, nummer(kolom, db::NullIs::Refused),
+                        nummer(looncomponent, db::NullIs::Refused));
+                    // No department: an empty number, as 0.
+                    const int afdelingsnummer = afdeling >= 0 ? nummer(afdeling, db::NullIs::Allowed) : 0;
                     const bool afdelingBestaat =
                         afdelingsnummer <= 0 ||
                         afdelingen.count(afdelingSleutel(state.GetNewWGNummer(werkgeversnummer), afdelingsnummer));

@@ -1,6 +1,7 @@
 #include "wagecomponents/SelecteerLooncomponenten.h"
 
 #include "db/Query.h"
+#include "db/ValueChecks.h"
 #include "employers/SelectieLijst.h"
 #include "employers/SelectieTekst.h"
 #include "wagecomponents/Waardecontroles.h"
@@ -53,8 +54,8 @@ run::SelectionOffer looncomponentenAanbod(db::Connection& oldConn, int werkgever
     aanbod.caption = "Looncomponenten voor werkgever \"" + naam + "\"";
     aanbod.werkgeversnummer = werkgeversnummer;
     aanbod.sorted = true;
-    controleerLooncomponenten(oldConn, werkgeversnummer);
     try {
+        controleerLooncomponenten(oldConn, werkgeversnummer);
         employers::SelectieLijst overnemen(aanbod.sorted);
         db::Query query(oldConn, looncomponentenSql(werkgeversnummer));
         query.open();
@@ -66,6 +67,8 @@ run::SelectionOffer looncomponentenAanbod(db::Connection& oldConn, int werkgever
             overnemen.addItem(looncomponentRegel(werkgeversnummer, kolom.asInteger(), nummer.asInteger(),
                                                  omschrijving.asString(), percentage.asFloat()));
         aanbod.carryOver = overnemen.take();
+    } catch (const db::InvalidValue&) {
+        throw; // names its table, row, column and value already
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("TfrmLoonComp.Init: ") + error.what());
     }

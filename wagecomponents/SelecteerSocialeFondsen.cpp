@@ -1,6 +1,7 @@
 #include "wagecomponents/SelecteerSocialeFondsen.h"
 
 #include "db/Query.h"
+#include "db/ValueChecks.h"
 #include "employers/SelectieLijst.h"
 #include "wagecomponents/Waardecontroles.h"
 
@@ -24,6 +25,7 @@ run::SelectionOffer sociaalFondsenAanbod(db::Connection& oldConn, int werkgevers
     aanbod.werkgeversnummer = werkgeversnummer;
     aanbod.sorted = true;
     try {
+        controleerSocialeFondsen(oldConn, werkgeversnummer);
         employers::SelectieLijst overnemen(aanbod.sorted);
         db::Query query(oldConn, "SELECT DISTINCT Fondsnummer, Omschrijving   FROM SociaalFondsWG WHERE "
                                  "Werkgeversnummer = " +
@@ -34,6 +36,8 @@ run::SelectionOffer sociaalFondsenAanbod(db::Connection& oldConn, int werkgevers
         for (; !query.eof(); query.next())
             overnemen.addItem(sociaalFondsRegel(werkgeversnummer, fonds.asInteger(), omschrijving.asString()));
         aanbod.carryOver = overnemen.take();
+    } catch (const db::InvalidValue&) {
+        throw; // names its table, row, column and value already
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("TfrmSociaalFonds.Init: ") + error.what());
     }
@@ -46,7 +50,6 @@ void SelecteerSocialeFondsen(run::Conversion& conversion)
     if (state.Annuleren)
         return;
     state.GeselecteerdeSocialeFondsen.clear();
-    controleerSocialeFondsen(conversion.oldConn);
     for (const run::TWerkgever& werkgever : state.GeselecteerdeWerkgevers) {
         if (state.Annuleren)
             break;

@@ -22,12 +22,16 @@ void controleerLooncomponenten(db::Connection& oldConn, int werkgeversnummer)
                           "\"Werkgeversnummer\" = ?", {std::int64_t{werkgeversnummer}});
 }
 
-void controleerSocialeFondsen(db::Connection& oldConn)
+void controleerSocialeFondsen(db::Connection& oldConn, std::optional<int> werkgeversnummer)
 {
-    db::checkStoredValues(oldConn, {"SociaalFondsWG",
-                                    {{"Werkgeversnummer", ValueKind::WholeNumber, NullIs::Refused},
-                                     {"Fondsnummer", ValueKind::WholeNumber, NullIs::Refused},
-                                     {"Ingangsdatum", ValueKind::Date, NullIs::Refused}}});
+    const db::TableRules regels{"SociaalFondsWG",
+                                {{"Werkgeversnummer", ValueKind::WholeNumber, NullIs::Refused},
+                                 {"Fondsnummer", ValueKind::WholeNumber, NullIs::Refused},
+                                 {"Ingangsdatum", ValueKind::Date, NullIs::Refused}}};
+    if (werkgeversnummer)
+        db::checkStoredValues(oldConn, regels, "\"Werkgeversnummer\" = ?", {std::int64_t{*werkgeversnummer}});
+    else
+        db::checkStoredValues(oldConn, regels);
 }
 
 void controleerHeffingsTabel(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer)

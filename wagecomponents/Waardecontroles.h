@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 
+#include <optional>
 #include <string>
 
 namespace pxl::wagecomponents {
@@ -13,9 +14,10 @@ namespace pxl::wagecomponents {
 // fund number they filter on, the percentage they show and compare.
 void controleerLooncomponenten(db::Connection& oldConn, int werkgeversnummer);
 
-// Every row of the 2023 social fund table: the employer and fund numbers and the start dates the steps compare
-// to find a fund's newest row (the zero set is taken from whichever employer holds the fund).
-void controleerSocialeFondsen(db::Connection& oldConn);
+// The rows of the 2023 social fund table, of one employer or (without one) all: the employer and fund numbers
+// and the start dates the steps compare to find a fund's newest row (the zero set is taken from whichever
+// employer holds the fund).
+void controleerSocialeFondsen(db::Connection& oldConn, std::optional<int> werkgeversnummer = std::nullopt);
 
 // The tax lines or tax data ("Heffingsregels", "Heffingsgegevens") of one 2023 employer: employee numbers, the
 // dates and line type the step compares to find the newest version; of the lines it carries, the numbers it
