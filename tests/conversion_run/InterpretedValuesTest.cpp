@@ -114,6 +114,25 @@ const ValueCase ValueCases[] = {
      "INSERT INTO GrondslagWG (Werkgeversnummer, Ingangsdatum) VALUES (2, 45000.5)",
      "De tabel \"GrondslagWG\" bevat een ongeldige waarde: werkgever 2, kolom \"Ingangsdatum\", waarde 45000,5 "
      "(geen datum in de vorm JJJJ-MM-DD)."},
+    // Characteristics, account tables, collective-agreement funds and users: owners and numbers they select and
+    // look up by, dates they compare or convert.
+    {"CharacteristicOwnerNotWhole",
+     "INSERT INTO Kenmerk_waarden (kenmerk_id, Eigenaar_id1, Eigenaar_id2, Boekdatum) VALUES (3, 4.5, 401, "
+     "'9999-12-31')",
+     "De tabel \"Kenmerk_waarden\" bevat een ongeldige waarde: werkgever 4,5, werknemer 401, kolom \"Eigenaar_id1\", "
+     "waarde 4,5 (geen geheel getal)."},
+    {"AccountComponentNumberNotWhole",
+     "INSERT INTO RekeningenWN (Werkgeversnummer, Werknemersnummer, Kolomnummer, Looncomponentnummer) VALUES (4, 401, "
+     "3, 1.5)",
+     "De tabel \"RekeningenWN\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom "
+     "\"Looncomponentnummer\", waarde 1,5 (geen geheel getal)."},
+    {"AgreementFundStartDateInTheDutchForm",
+     "INSERT INTO SS_CAOFondsen (CAOFondsNr, CAOFondsVersie, IngangsDatum) VALUES (1, 1, '01-01-2024')",
+     "De tabel \"SS_CAOFondsen\" bevat een ongeldige waarde: kolom \"IngangsDatum\", waarde \"01-01-2024\" (geen "
+     "datum in de vorm JJJJ-MM-DD)."},
+    {"UserStartDateInTheDutchForm", "INSERT INTO Gebruikers (Naam, DatumAanv) VALUES ('Jan', '01-02-2023')",
+     "De tabel \"Gebruikers\" bevat een ongeldige waarde: kolom \"DatumAanv\", waarde \"01-02-2023\" (geen datum in "
+     "de vorm JJJJ-MM-DD)."},
     // NULL keeps its meaning: no leaving date, no amount.
     {"EmptyLeavingDateAndAmountsAreAccepted",
      "UPDATE Werkgever SET AfwijkendeLoonsomVoorWKR = NULL, WKRBerekenenIn = 2 WHERE Werkgeversnummer = 4; " +
