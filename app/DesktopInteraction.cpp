@@ -10,6 +10,8 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
+#include "run/ProgressEstimate.h"
+
 #include <QProgressBar>
 #include <QUrl>
 
@@ -86,6 +88,12 @@ void DesktopInteraction::setProgress(int position)
     // has not changed.
     m_window.pgMain->repaint();
     m_window.stStatus->repaint();
+}
+
+void DesktopInteraction::showProgress(const run::ProgressReport& report)
+{
+    m_window.stTijdOver->setText(report.secondsLeft ? fromUtf8("nog " + run::formatTimeLeft(*report.secondsLeft))
+                                                     : QString());
 }
 
 void DesktopInteraction::processEvents()
