@@ -5,13 +5,12 @@
 #include "app/RestoreDialog.h"
 #include "app/SelectionDialog.h"
 #include "app/StartDialog.h"
+#include "run/ProgressEstimate.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
-#include "run/ProgressEstimate.h"
-
 #include <QProgressBar>
 #include <QUrl>
 
@@ -93,7 +92,7 @@ void DesktopInteraction::setProgress(int position)
 void DesktopInteraction::showProgress(const run::ProgressReport& report)
 {
     m_window.stTijdOver->setText(report.secondsLeft ? fromUtf8("nog " + run::formatTimeLeft(*report.secondsLeft))
-                                                     : QString());
+                                                    : QString());
 }
 
 void DesktopInteraction::processEvents()
