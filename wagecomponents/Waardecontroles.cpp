@@ -36,33 +36,25 @@ void controleerSocialeFondsen(db::Connection& oldConn, std::optional<int> werkge
 
 void controleerHeffingsTabel(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer)
 {
-    const bool regels = db::toLower(tabel) == "heffingsregels";
-    const std::vector<db::Value> werkgever{std::int64_t{werkgeversnummer}};
-    db::TableRules versies{tabel,
-                           {{"Werknemersnummer", ValueKind::WholeNumber, NullIs::Refused},
-                            {"Ingangsdatum", ValueKind::Date, NullIs::Refused},
-                            {"Hersteldatum", ValueKind::Date, NullIs::Refused},
-                            {"Heffingstype", ValueKind::WholeNumber, NullIs::Refused}},
-                           "Werkgeversnummer",
-                           "Werknemersnummer"};
-    if (!regels)
+    db::TableRules regels{tabel,
+                          {{"Werknemersnummer", ValueKind::WholeNumber, NullIs::Refused},
+                           {"Ingangsdatum", ValueKind::Date, NullIs::Refused},
+                           {"Hersteldatum", ValueKind::Date, NullIs::Refused},
+                           {"Heffingstype", ValueKind::WholeNumber, NullIs::Refused}},
+                          "Werkgeversnummer",
+                          "Werknemersnummer"};
+    if (db::toLower(tabel) == "heffingsregels")
+        // Looked up and computed with; checked on every line in the same pass.
+        regels.columns.insert(regels.columns.end(), {{"Kolomnummer", ValueKind::WholeNumber, NullIs::Refused},
+                                                     {"Looncomponentnummer", ValueKind::WholeNumber, NullIs::Refused},
+                                                     {"Fondsnummer", ValueKind::WholeNumber, NullIs::Allowed},
+                                                     {"Percentage", ValueKind::Amount, NullIs::Allowed}});
+    else
         // Compared when carried; the holiday step adds up the accrual and withdrawal and takes the part-time share.
         for (const char* kolom : {"svdagen", "OpbouwVakantieDagen", "OpbouwVakantieUren", "OpnameVakantieDagen",
                                   "OpnameVakantieUren", "Deeltijdpercentage"})
-            versies.columns.push_back({kolom, ValueKind::Amount, NullIs::Allowed});
-    db::checkStoredValues(oldConn, versies, "\"Werkgeversnummer\" = ?", werkgever);
-    if (!regels)
-        return;
-    // Only ordinary lines are carried; others keep whatever they hold.
-    db::checkStoredValues(oldConn,
-                          {tabel,
-                           {{"Kolomnummer", ValueKind::WholeNumber, NullIs::Refused},
-                            {"Looncomponentnummer", ValueKind::WholeNumber, NullIs::Refused},
-                            {"Fondsnummer", ValueKind::WholeNumber, NullIs::Allowed},
-                            {"Percentage", ValueKind::Amount, NullIs::Allowed}},
-                           "Werkgeversnummer",
-                           "Werknemersnummer"},
-                          "\"Werkgeversnummer\" = ? AND \"Heffingstype\" = 0", werkgever);
+            regels.columns.push_back({kolom, ValueKind::Amount, NullIs::Allowed});
+    db::checkStoredValues(oldConn, regels, "\"Werkgeversnummer\" = ?", {std::int64_t{werkgeversnummer}});
 }
 
 } // namespace pxl::wagecomponents

@@ -19,9 +19,9 @@ void controleerLooncomponenten(db::Connection& oldConn, int werkgeversnummer);
 // employer holds the fund).
 void controleerSocialeFondsen(db::Connection& oldConn, std::optional<int> werkgeversnummer = std::nullopt);
 
-// The tax lines or tax data ("Heffingsregels", "Heffingsgegevens") of one 2023 employer: employee numbers, the
-// dates and line type the step compares to find the newest version; of the lines it carries, the numbers it
-// looks up and the amounts it computes with.
+// The tax lines or tax data ("Heffingsregels", "Heffingsgegevens") of one 2023 employer, in one pass:
+// employee numbers, the dates and line type the step compares to find the newest version, the numbers it
+// looks up and the amounts it (or the holiday step) computes with.
 void controleerHeffingsTabel(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer);
 
 } // namespace pxl::wagecomponents
