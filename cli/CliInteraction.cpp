@@ -1,6 +1,7 @@
 #include "cli/CliInteraction.h"
 
 #include "cli/RestoreChoices.h"
+#include "run/ProgressEstimate.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -34,17 +35,6 @@ std::size_t terminalWidth()
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
         return size.ws_col;
     return 80;
-}
-
-std::string duration(double seconds)
-{
-    const long long whole = std::llround(std::max(0.0, seconds));
-    char text[32];
-    if (whole >= 3600)
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
-    else
-        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-    return text;
 }
 
 int itemNumber(const run::SelectionItem& item)
@@ -95,7 +85,7 @@ std::string progressLine(const std::string& status, const run::ProgressReport& r
     if (report.rowsPerSecond > 0)
         figures += " - " + std::to_string(std::llround(report.rowsPerSecond)) + " rijen/s";
     if (report.secondsLeft)
-        figures += " - nog " + duration(*report.secondsLeft);
+        figures += " - nog " + run::formatTimeLeft(*report.secondsLeft);
     std::string line;
     line.append("[").append(std::to_string(report.stepNumber)).append("/").append(std::to_string(report.stepCount));
     line.append("] ").append(status);

@@ -1,6 +1,8 @@
 #include "run/ProgressEstimate.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace pxl::run {
 
@@ -145,6 +147,17 @@ ProgressReport ProgressEstimate::report(Clock::time_point now) const
     m_lastPercent = std::clamp(std::max(m_lastPercent, percent), 0.0, 100.0);
     report.percent = m_lastPercent;
     return report;
+}
+
+std::string formatTimeLeft(double seconds)
+{
+    const long long whole = std::llround(std::max(0.0, seconds));
+    char text[32];
+    if (whole >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+    return text;
 }
 
 } // namespace pxl::run

@@ -61,4 +61,7 @@ class ProgressEstimate {
     mutable double m_lastPercent = 0;
 };
 
+// The time left as the front ends show it: "m:ss", or "h:mm:ss" from an hour on.
+std::string formatTimeLeft(double seconds);
+
 } // namespace pxl::run
