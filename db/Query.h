@@ -14,7 +14,7 @@ namespace pxl::db {
 
 // A named parameter's value, bound when the query opens or executes.
 class Parameter {
-  public:
+public:
     void setInteger(std::int64_t number) { m_value = number; }
     void setString(std::string_view text) { m_value = std::string(text); }
     void setFloat(double number) { m_value = number; }
@@ -23,7 +23,7 @@ class Parameter {
     void clear() { m_value = Value{}; }
     const Value& value() const { return m_value; }
 
-  private:
+private:
     Value m_value;
 };
 
@@ -33,7 +33,7 @@ class Parameter {
 // that table is open may or may not be seen. A step that reads and writes one table of the same database
 // bounds its query to rows it does not write (or reads them first).
 class Query : public RowSource, private ConnectionUser {
-  public:
+public:
     explicit Query(Connection& connection, std::string jetSql = {});
     ~Query() override;
     Query(const Query&) = delete;
@@ -66,7 +66,7 @@ class Query : public RowSource, private ConnectionUser {
     Value fieldValue(int index) const override;
     void setFieldValue(int index, Value value) override;
 
-  private:
+private:
     void connectionClosing() override;
     void bindParameters(Statement& statement);
     void describeColumns();

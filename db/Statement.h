@@ -14,7 +14,7 @@ namespace pxl::db {
 
 // Owns one prepared SQLite statement and maps its named parameters without regard to case.
 class Statement {
-  public:
+public:
     Statement() = default;
     Statement(sqlite3* db, std::string_view sql);
     ~Statement();
@@ -46,7 +46,7 @@ class Statement {
     std::string columnDeclaredType(int index) const;
     Value column(int index) const;
 
-  private:
+private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     std::unordered_map<std::string, std::vector<int>> m_parameters; // lower-cased name without ':'

@@ -28,7 +28,7 @@ const char* const PersonSchema = R"(
 )";
 
 class DataAccessTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         pxl::test::createSqliteFile(dir / "test.mdb", PersonSchema);
