@@ -61,6 +61,32 @@ std::string shown(const Value& value)
     throw InvalidValue(message);
 }
 
+// An SQL condition true for every value of the column that may not fit its rule (and for no more than a few that
+// do), so that SQLite passes over the fitting rows without handing them out; invalidBecause has the last word.
+// A date fits when SQLite's own date() or datetime() writes it back unchanged ('+0 days' makes it carry a
+// 30 February over into March): that holds for exactly the 'YYYY-MM-DD' and 'YYYY-MM-DD HH:MM:SS' texts of
+// dates and times that exist.
+std::string mayNotFit(const std::string& column, ValueKind kind, NullIs null)
+{
+    const std::string c = "\"" + column + "\"";
+    std::string condition;
+    switch (kind) {
+    case ValueKind::WholeNumber:
+        condition = "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN -2147483648 AND 2147483647";
+        break;
+    case ValueKind::Date:
+        condition = "typeof(" + c + ") <> 'text' OR (CASE length(" + c + ") WHEN 10 THEN date(" + c +
+                    ", '+0 days') WHEN 19 THEN datetime(" + c + ", '+0 days') END) IS NOT " + c;
+        break;
+    case ValueKind::Amount:
+        condition = "typeof(" + c + ") NOT IN ('integer', 'real')";
+        break;
+    }
+    if (null == NullIs::Allowed)
+        return "(" + c + " IS NOT NULL AND (" + condition + "))";
+    return "(" + condition + ")";
+}
+
 Value placeValue(const std::optional<std::int64_t>& number)
 {
     return number ? Value{*number} : Value{};
@@ -155,9 +181,14 @@ void checkStoredValues(Connection& connection, const TableRules& rules, const st
                       (withWerknemer ? quoted(rules.werknemerColumn) : std::string("NULL"));
     for (const ColumnRule& rule : rules.columns)
         sql += ", " + quoted(rule.column);
-    sql += " FROM " + quoted(rules.table);
+    sql += " FROM " + quoted(rules.table) + " WHERE ";
     if (!where.empty())
-        sql += " WHERE " + where;
+        sql += "(" + where + ") AND ";
+    // Only the rows that may hold a value outside its rule come back: the check stays a pass inside SQLite.
+    std::string suspect;
+    for (const ColumnRule& rule : rules.columns)
+        suspect += (suspect.empty() ? "" : " OR ") + mayNotFit(rule.column, rule.kind, rule.null);
+    sql += "(" + (suspect.empty() ? std::string("0") : suspect) + ")";
     Statement rows(connection.handle(), sql);
     for (std::size_t i = 0; i < parameters.size(); ++i)
         rows.bind(static_cast<int>(i) + 1, parameters[i]);

@@ -1,6 +1,8 @@
+#include "db/ValueChecks.h"
+
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "db/ValueChecks.h"
+#include "db/Statement.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
@@ -20,12 +22,12 @@ struct KindCase {
     std::optional<std::string> reason; // none: the value fits
 };
 
-TEST(ValueChecksTest, ValuesFitTheStorageConventionOrSayWhyNot)
+std::vector<KindCase> kindCases()
 {
     const std::optional<std::string> fits;
     const std::string notWhole = "geen geheel getal";
     const std::string notDate = "geen datum in de vorm JJJJ-MM-DD";
-    const KindCase cases[] = {
+    return {
         {std::int64_t{7}, ValueKind::WholeNumber, NullIs::Refused, fits},
         {std::int64_t{-1}, ValueKind::WholeNumber, NullIs::Refused, fits},
         {2.5, ValueKind::WholeNumber, NullIs::Refused, notWhole},
@@ -49,14 +51,49 @@ TEST(ValueChecksTest, ValuesFitTheStorageConventionOrSayWhyNot)
         {std::string("veel"), ValueKind::Amount, NullIs::Allowed, "geen bedrag"},
         {std::string("12,50"), ValueKind::Amount, NullIs::Allowed, "geen bedrag"},
         {Value{}, ValueKind::Amount, NullIs::Allowed, fits},
+        {Value{}, ValueKind::Amount, NullIs::Refused, "leeg"},
+        {std::string("2023-04-31"), ValueKind::Date, NullIs::Refused, notDate},
+        {std::string("2023-02-30 10:00:00"), ValueKind::Date, NullIs::Refused, notDate},
+        {std::string("2023-03-31 10:00"), ValueKind::Date, NullIs::Refused, notDate},
+        {std::int64_t{20230331}, ValueKind::Date, NullIs::Refused, notDate},
+        {std::int64_t{-2'147'483'649}, ValueKind::WholeNumber, NullIs::Refused, "buiten het bereik van een nummer"},
+        {Value{}, ValueKind::WholeNumber, NullIs::Allowed, fits},
     };
-    for (const KindCase& c : cases)
+}
+
+TEST(ValueChecksTest, ValuesFitTheStorageConventionOrSayWhyNot)
+{
+    for (const KindCase& c : kindCases())
         EXPECT_EQ(db::invalidBecause(c.value, c.kind, c.null), c.reason)
             << db::valueAsString(c.value, db::FieldType::Unknown) << " as kind " << static_cast<int>(c.kind);
 }
 
+// The stored-values check lets SQLite pass over the rows that fit; it must still find every value that does not.
+TEST(ValueChecksTest, AStoredValueIsRefusedExactlyWhenItDoesNotFit)
+{
+    test::TempDir dir;
+    const auto file = dir / "soorten.mdb";
+    test::createSqliteFile(file, "CREATE TABLE W (Werkgeversnummer, Waarde)");
+    db::Connection connection;
+    connection.open(file);
+    for (const KindCase& c : kindCases()) {
+        connection.executeNative("DELETE FROM W");
+        db::Statement insert(connection.handle(), "INSERT INTO W VALUES (1, ?)");
+        insert.bind(1, c.value);
+        insert.step();
+        bool refused = false;
+        try {
+            db::checkStoredValues(connection, {"W", {{"Waarde", c.kind, c.null}}});
+        } catch (const db::InvalidValue&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.reason.has_value())
+            << db::valueAsString(c.value, db::FieldType::Unknown) << " as kind " << static_cast<int>(c.kind);
+    }
+}
+
 class StoredValuesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         test::createSqliteFile(file, "CREATE TABLE Rij (Werkgeversnummer INTEGER, Werknemersnummer INTEGER, "
