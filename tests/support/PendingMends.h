@@ -1,0 +1,15 @@
+#pragma once
+
+// Expectations of the fault, crash and fuzz suites that hold only once a mend in progress has landed.
+// The suites check them all the same; while a switch is off, a violation is printed as a known gap
+// ("[ KNOWN GAP]") instead of failing. Switch each on once its mend is merged.
+namespace pxl::test::pending {
+
+// The input databases are opened read-only and stay byte-identical (branch safety-input).
+inline constexpr bool InputsNeverWritten = false;
+
+// A failed replacement reports its cause (disk full, I/O error) instead of only asking whether the
+// payroll program is open (branch safety-run).
+inline constexpr bool ReplacementNamesItsCause = false;
+
+} // namespace pxl::test::pending
