@@ -1,11 +1,7 @@
 #include "run/ReplaceDatabase.h"
 
 #include "db/DatabaseFiles.h"
-
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
+#include "run/FileOperations.h"
 
 namespace pxl::run {
 
@@ -24,27 +20,27 @@ void keepBackup(const fs::path& database)
 {
     const fs::path backup = backupOf(database);
     const fs::path pending = backup.string() + std::string(db::ReplacementSuffix);
-    db::removeQuietly(pending);
-    if (::link(database.c_str(), pending.c_str()) != 0) {
+    fileops::remove(pending);
+    if (!fileops::link(database, pending)) {
         // A file system without hard links gets a copy.
-        fs::copy_file(database, pending, fs::copy_options::overwrite_existing);
-        db::flushToDisk(pending);
+        fileops::copy(database, pending);
+        fileops::syncFile(pending);
     }
-    fs::rename(pending, backup);
+    fileops::rename(pending, backup);
     // rename() does nothing when both names already link the same file, as an interrupted replacement
     // leaves the database and its backup.
-    db::removeQuietly(pending);
+    fileops::remove(pending);
 }
 
 } // namespace
 
 void replaceDatabase(const fs::path& workingCopy, const fs::path& database)
 {
-    db::flushToDisk(workingCopy);
+    fileops::syncFile(workingCopy);
     if (fs::exists(database))
         keepBackup(database);
-    fs::rename(workingCopy, database);
-    db::flushToDisk(database.parent_path().empty() ? fs::path(".") : database.parent_path());
+    fileops::rename(workingCopy, database);
+    fileops::syncFolder(database.parent_path());
 }
 
 } // namespace pxl::run
