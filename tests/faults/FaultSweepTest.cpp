@@ -24,6 +24,11 @@ struct SweepCase {
     int slice;
 };
 
+void PrintTo(const SweepCase& sweep, std::ostream* out)
+{
+    *out << (sweep.fault == Fault::IoError ? "I/O error" : "disk full") << ", slice " << sweep.slice + 1;
+}
+
 std::string faultName(Fault fault)
 {
     return fault == Fault::IoError ? "IoError" : "DiskFull";
@@ -94,6 +99,9 @@ protected:
             return;
         }
         const bool inReplacement = result.fatalMessage.starts_with("Kon de database conversie niet volledig afronden");
+        // A failed folder sync comes after the rename that put the new database in place.
+        const bool gapAfterRename = FaultInjection::injectedOperation().starts_with("sync-folder") &&
+                                 !pending::FailedFolderSyncLeavesOldDatabase;
 
         findings.check("the run ends with the fatal error", result.outcome == RunOutcome::Failed &&
                                                                 !result.fatalMessage.empty(), run);
@@ -113,15 +121,15 @@ protected:
             if (name.starts_with("2024/PXLX2024.mdb.bak"))
                 findings.check("earlier backups are untouched", same, run);
             else if (name == "2024/PXLX2024.mdb")
-                findings.check("PXLX2024.mdb is byte-identical", same, run);
+                findings.check("PXLX2024.mdb is byte-identical", same, run, !gapAfterRename);
             else
                 findings.check("the inputs are byte-identical (" + name + ")", same, run,
                                pending::InputsNeverWritten);
         }
 
         const DemoRunResult next = convertDemo(dir.path());
-        findings.check("the next run succeeds", next.outcome == RunOutcome::Succeeded, run + " / next: " +
-                                                                                             next.describe());
+        findings.check("the next run succeeds", next.outcome == RunOutcome::Succeeded,
+                       run + " / next: " + next.describe(), !gapAfterRename);
         findings.check("no working file is left after the next run", workingFilesIn(newFolder).empty(), run);
         findings.check("the converted database is whole", integrityCheck(newFolder / "PXLX2024.mdb") == "ok", run);
     }

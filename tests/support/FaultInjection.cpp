@@ -1,5 +1,7 @@
 #include "support/FaultInjection.h"
 
+#include "run/FileOperations.h"
+
 #include <sqlite3.h>
 
 #include <signal.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace pxl::test {
 
@@ -277,6 +280,11 @@ void FaultInjection::install()
     faultVfs.xCurrentTimeInt64 = xCurrentTimeInt64;
     if (sqlite3_vfs_register(&faultVfs, 1) != SQLITE_OK)
         throw std::runtime_error("cannot register the fault-injection VFS");
+    run::fileops::setFileOperationHook([](std::string_view operation, const std::filesystem::path& path) {
+        const std::string name(operation);
+        if (const int error = onOperation(name.c_str(), path.c_str()))
+            throw std::system_error(error, std::generic_category(), path.string());
+    });
 }
 
 void FaultInjection::arm(Fault fault, long at)

@@ -12,4 +12,9 @@ inline constexpr bool InputsNeverWritten = false;
 // payroll program is open (branch safety-run).
 inline constexpr bool ReplacementNamesItsCause = false;
 
+// A folder sync that fails after the working copy was renamed over the database still reports the run
+// as failed, but leaves the new database in place; the replacement is to put the old one back (or
+// report success) (branch safety-run).
+inline constexpr bool FailedFolderSyncLeavesOldDatabase = false;
+
 } // namespace pxl::test::pending
