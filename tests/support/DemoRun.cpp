@@ -5,29 +5,67 @@
 #include "run/RunState.h"
 #include "schema/DemoAdministration.h"
 #include "support/DatabaseFileChecks.h"
+#include "support/RunFolders.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
-#include <memory>
 
 namespace pxl::test {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The folder the templates of a test program live in; removed at its end.
+const TempDir& templatesFolder()
+{
+    static TempDir folder;
+    return folder;
+}
+
+void writeSmallDemo(const fs::path& dir)
+{
+    schema::DemoOptions options;
+    options.employers = 2;
+    options.employeesPerEmployer = 3;
+    options.seed = 7;
+    schema::writeDemoAdministration(dir, options);
+    // The backup an earlier run kept, different from the database it replaced.
+    fs::copy_file(dir / "2024" / "PXLX2024.mdb", dir / "2024" / "PXLX2024.mdb.bak");
+    RunFolders::exec(dir / "2024" / "PXLX2024.mdb.bak",
+                     "INSERT INTO Werkgever (Werkgeversnummer, Ingangsdatum, Naam) "
+                     "VALUES (800, '2024-01-01', 'Werkgever van een eerdere run')");
+}
+
+} // namespace
+
 const DemoTemplate& DemoTemplate::small()
 {
-    static const auto demo = [] {
-        // Lives as long as the test program; removed at its end.
-        static TempDir holder;
-        schema::DemoOptions options;
-        options.employers = 2;
-        options.employeesPerEmployer = 3;
-        options.seed = 7;
-        schema::writeDemoAdministration(holder.path() / "demo", options);
-        return std::unique_ptr<DemoTemplate>(new DemoTemplate(holder.path() / "demo"));
+    static const DemoTemplate demo = [] {
+        const fs::path dir = templatesFolder() / "small";
+        writeSmallDemo(dir);
+        return DemoTemplate(dir);
     }();
-    return *demo;
+    return demo;
+}
+
+const DemoTemplate& DemoTemplate::withBusy2024Database(int employees2024)
+{
+    static std::map<int, DemoTemplate> demos;
+    if (const auto found = demos.find(employees2024); found != demos.end())
+        return found->second;
+    const fs::path dir = templatesFolder() / ("busy" + std::to_string(employees2024));
+    writeSmallDemo(dir);
+    RunFolders::exec(dir / "2024" / "PXLX2024.mdb",
+                     "INSERT INTO Werkgever (Werkgeversnummer, Ingangsdatum, Naam, Loonbelastingnummer) "
+                     "VALUES (900, '2024-01-01', 'Bestaande werkgever', '900000000L01'); "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                         std::to_string(employees2024) +
+                         ") INSERT INTO Werknemersgegevens (Werkgeversnummer, Werknemersnummer, Ingangsdatum, "
+                         "Hersteldatum, Naam, Voorletters) "
+                         "SELECT 900, i, '2024-01-01', '9999-12-31', 'Werknemer ' || i, 'A' FROM n");
+    return demos.emplace(employees2024, DemoTemplate(dir)).first->second;
 }
 
 void DemoTemplate::copyTo(const fs::path& dir) const

@@ -10,11 +10,15 @@
 namespace pxl::test {
 
 // A small demo administration, written once per test program and copied for every run:
-// "<dir>/2023/pxlx2023.mdb" and "<dir>/2024/PXLX2024.mdb" and "PXLC2024.mdb".
+// "<dir>/2023/pxlx2023.mdb" and "<dir>/2024/PXLX2024.mdb" and "PXLC2024.mdb", with "PXLX2024.mdb.bak"
+// beside them as an earlier run would have left it.
 class DemoTemplate {
 public:
     // Two employers of three employees each: a whole run in a few tens of milliseconds.
     static const DemoTemplate& small();
+    // The small demo with a 2024 database that already holds an employer of `employees2024` employees
+    // (number 900, an LB number no 2023 employer has): a run of some thousand file operations.
+    static const DemoTemplate& withBusy2024Database(int employees2024);
 
     // Copies the administration into `dir` (which must exist), replacing what is there.
     void copyTo(const std::filesystem::path& dir) const;

@@ -24,6 +24,7 @@ struct State {
     long at = 0;
     long count = 0;
     bool armed = false;
+    bool skipSyncs = false;
     bool injected = false;
     std::string injectedOperation;
 };
@@ -96,6 +97,8 @@ int xSync(sqlite3_file* file, int flags)
 {
     if (const int rc = check(file, "sync", SQLITE_IOERR_FSYNC))
         return rc;
+    if (state().skipSyncs)
+        return SQLITE_OK;
     sqlite3_file* real = realOf(file);
     return real->pMethods->xSync(real, flags);
 }
@@ -291,10 +294,15 @@ void FaultInjection::arm(Fault fault, long at)
 {
     install();
     State& s = state();
-    s = State{};
+    s = State{.skipSyncs = s.skipSyncs};
     s.fault = fault;
     s.at = at;
     s.armed = true;
+}
+
+void FaultInjection::skipSyncs(bool skip)
+{
+    state().skipSyncs = skip;
 }
 
 void FaultInjection::disarm()

@@ -23,6 +23,10 @@ public:
 
     // Starts counting from zero; operation `at` (1-based) gets `fault`. Fault::None only counts.
     static void arm(Fault fault, long at);
+    // While on, SQLite's syncs are counted (and may fail) but not passed on to the disk. What a killed
+    // process or a failed operation leaves does not depend on what reached the disk, only on what the
+    // process wrote, and a sweep of a thousand runs goes many times faster without the flushes.
+    static void skipSyncs(bool skip);
     // Stops counting and failing; the counts stay readable.
     static void disarm();
 

@@ -17,4 +17,8 @@ inline constexpr bool ReplacementNamesItsCause = false;
 // report success) (branch safety-run).
 inline constexpr bool FailedFolderSyncLeavesOldDatabase = false;
 
+// Each run keeps the database it replaces under a name of its own, so that a run never overwrites the
+// backup an earlier run kept (branch safety-run).
+inline constexpr bool BackupsKeptUnderRunNames = false;
+
 } // namespace pxl::test::pending
