@@ -103,9 +103,11 @@ std::string runCase(const FuzzCase& fuzzCase, SweepFindings& findings)
         }
     }
     findings.check("no working file is left", workingFilesIn(newFolder).empty(), name);
-    if (outcome == RunOutcome::Succeeded)
-        findings.check("a run that succeeds leaves a whole database",
-                       integrityCheck(newFolder / "PXLX2024.mdb") == "ok", name);
+    if (outcome == RunOutcome::Succeeded) {
+        const std::string integrity = integrityCheck(newFolder / "PXLX2024.mdb");
+        findings.check("a run that succeeds leaves a whole database", integrity == "ok",
+                       name + ": " + integrity.substr(integrity.find("\n") + 1, 160), pending::DamagedInputRefused);
+    }
     return outcome == RunOutcome::Succeeded ? "succeeded" : "failed or cancelled";
 }
 
@@ -154,6 +156,9 @@ const FuzzCase Regressions[] = {
     // An empty input file was turned into an empty database by opening it for writing.
     {"2023/pxlx2023.mdb", Mutation::Truncation, 1},
     {"2024/PXLC2024.mdb", Mutation::Truncation, 1},
+    // A 2024 database whose header was damaged converted into a database that fails its integrity check.
+    {"2024/PXLX2024.mdb", Mutation::ByteFlips, 3065519002957643304u},
+    {"2024/PXLX2024.mdb", Mutation::ByteFlips, 18282048755907010848u},
 };
 
 TEST(InputFuzzRegressionTest, EveryEarlierFindingStaysMended)

@@ -8,6 +8,10 @@ namespace pxl::test::pending {
 // The input databases are opened read-only and stay byte-identical (branch safety-input).
 inline constexpr bool InputsNeverWritten = false;
 
+// The 2023 database, the constants database and the working copy pass quick_check before the run
+// writes anything; a damaged one ends the run (branch safety-input).
+inline constexpr bool DamagedInputRefused = false;
+
 // A failed replacement reports its cause (disk full, I/O error) instead of only asking whether the
 // payroll program is open (branch safety-run).
 inline constexpr bool ReplacementNamesItsCause = false;
