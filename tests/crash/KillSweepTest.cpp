@@ -7,12 +7,10 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
+#include <iostream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <iostream>
 
 namespace pxl::test {
 namespace {
@@ -54,7 +52,7 @@ int runKilledAt(const fs::path& dir, long k)
 // operation of the replacement: the 2024 database is always whole and holds either the old data or all
 // of the converted data.
 class KillSweepTest : public ::testing::TestWithParam<int> {
-protected:
+  protected:
     void SetUp() override
     {
         FaultInjection::install();
@@ -105,8 +103,7 @@ protected:
             if (name.starts_with("2024/PXLX2024.mdb.bak"))
                 findings.check("earlier backups are untouched", same, run, pending::BackupsKeptUnderRunNames);
             else if (name != "2024/PXLX2024.mdb")
-                findings.check("the inputs are byte-identical (" + name + ")", same, run,
-                               pending::InputsNeverWritten);
+                findings.check("the inputs are byte-identical (" + name + ")", same, run, pending::InputsNeverWritten);
         }
 
         if (old && (inReplacement || k % NextRunEvery == 0)) {
@@ -133,8 +130,8 @@ TEST_P(KillSweepTest, LeavesAWhole2024DatabaseOldOrNewNeverAMix)
     const std::vector<long> points = sliceOf(sweepPoints(operations, 1000, Tail), GetParam(), Slices);
     for (const long k : points)
         killAt(k, k > operations - Tail);
-    std::cout << "[          ] " << operations << " operations in a run; " << points.size()
-              << " kills: ended old " << endedOld << ", new " << endedNew << '\n';
+    std::cout << "[          ] " << operations << " operations in a run; " << points.size() << " kills: ended old "
+              << endedOld << ", new " << endedNew << '\n';
     findings.report();
 }
 

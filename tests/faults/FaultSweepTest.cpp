@@ -6,9 +6,8 @@
 #include "support/SweepPoints.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <iostream>
 
 namespace pxl::test {
@@ -52,7 +51,7 @@ bool containsText(const std::vector<std::string>& texts, const std::string& phra
 // A whole conversion of the demo with the k-th file-changing operation failing, for every k of the run
 // (or a thousand spread over it), each followed by a run without faults.
 class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
-protected:
+  protected:
     static void prepare(const fs::path& dir) { DemoTemplate::small().copyTo(dir); }
 
     // Counts the operations of a run without faults and keeps what it converted.
@@ -78,8 +77,8 @@ protected:
         FaultInjection::arm(fault, k);
         const DemoRunResult result = convertDemo(dir.path());
         FaultInjection::disarm();
-        const std::string run = "k=" + std::to_string(k) + " (" + FaultInjection::injectedOperation() + "): " +
-                                result.describe();
+        const std::string run =
+            "k=" + std::to_string(k) + " (" + FaultInjection::injectedOperation() + "): " + result.describe();
         if (!FaultInjection::injected()) {
             findings.check("a run has as many operations as the first", false, run);
             return;
@@ -96,10 +95,10 @@ protected:
         const bool inReplacement = result.fatalMessage.starts_with("Kon de database conversie niet volledig afronden");
         // A failed folder sync comes after the rename that put the new database in place.
         const bool gapAfterRename = FaultInjection::injectedOperation().starts_with("sync-folder") &&
-                                 !pending::FailedFolderSyncLeavesOldDatabase;
+                                    !pending::FailedFolderSyncLeavesOldDatabase;
 
-        findings.check("the run ends with the fatal error", result.outcome == RunOutcome::Failed &&
-                                                                !result.fatalMessage.empty(), run);
+        findings.check("the run ends with the fatal error",
+                       result.outcome == RunOutcome::Failed && !result.fatalMessage.empty(), run);
         std::string shown;
         for (const std::string& error : result.errors)
             shown += error + "\n";
@@ -118,8 +117,7 @@ protected:
             else if (name == "2024/PXLX2024.mdb")
                 findings.check("PXLX2024.mdb is byte-identical", same, run, !gapAfterRename);
             else
-                findings.check("the inputs are byte-identical (" + name + ")", same, run,
-                               pending::InputsNeverWritten);
+                findings.check("the inputs are byte-identical (" + name + ")", same, run, pending::InputsNeverWritten);
         }
 
         const DemoRunResult next = convertDemo(dir.path());

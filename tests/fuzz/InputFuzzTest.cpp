@@ -1,22 +1,19 @@
 #include "Mutations.h"
-
 #include "support/DatabaseFileChecks.h"
 #include "support/DemoRun.h"
 #include "support/PendingMends.h"
 #include "support/SweepFindings.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <map>
 #include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace pxl::test {
 namespace {

@@ -1,11 +1,10 @@
 #include "Mutations.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
 
@@ -169,7 +168,7 @@ std::string printable(const std::string& value)
 }
 
 class Database {
-public:
+  public:
     explicit Database(const fs::path& file)
     {
         if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -198,8 +197,9 @@ public:
     // a constraint refused it.
     bool set(const std::string& table, const std::string& column, std::size_t row, const std::string& value)
     {
-        const std::string sql = "UPDATE \"" + table + "\" SET \"" + column + "\" = ?1 WHERE rowid = (SELECT rowid FROM \"" +
-                                table + "\" ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(row) + ")";
+        const std::string sql = "UPDATE \"" + table + "\" SET \"" + column +
+                                "\" = ?1 WHERE rowid = (SELECT rowid FROM \"" + table +
+                                "\" ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(row) + ")";
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
             return false;
@@ -209,23 +209,23 @@ public:
         return done;
     }
 
-private:
+  private:
     sqlite3* m_db = nullptr;
 };
 
 std::string insertHostileText(const fs::path& database, Random& random)
 {
     Database db(database);
-    const std::vector<std::string> tables = db.column(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    const std::vector<std::string> tables =
+        db.column("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
     // The tables the run reads first, more often than the rest.
     std::vector<std::string> candidates;
     for (const std::string& table : tables) {
         const std::size_t rows = std::stoul(db.column("SELECT count(*) FROM \"" + table + "\"").at(0));
         if (rows == 0)
             continue;
-        const bool read = table == "Werkgever" || table == "Werknemersgegevens" || table == "Versie" ||
-                          table == "DbParams";
+        const bool read =
+            table == "Werkgever" || table == "Werknemersgegevens" || table == "Versie" || table == "DbParams";
         for (int weight = read ? 8 : 1; weight > 0; --weight)
             candidates.push_back(table);
     }

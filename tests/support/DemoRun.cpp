@@ -33,9 +33,8 @@ void writeSmallDemo(const fs::path& dir)
     schema::writeDemoAdministration(dir, options);
     // The backup an earlier run kept, different from the database it replaced.
     fs::copy_file(dir / "2024" / "PXLX2024.mdb", dir / "2024" / "PXLX2024.mdb.bak");
-    RunFolders::exec(dir / "2024" / "PXLX2024.mdb.bak",
-                     "INSERT INTO Werkgever (Werkgeversnummer, Ingangsdatum, Naam) "
-                     "VALUES (800, '2024-01-01', 'Werkgever van een eerdere run')");
+    RunFolders::exec(dir / "2024" / "PXLX2024.mdb.bak", "INSERT INTO Werkgever (Werkgeversnummer, Ingangsdatum, Naam) "
+                                                        "VALUES (800, '2024-01-01', 'Werkgever van een eerdere run')");
 }
 
 } // namespace
@@ -78,10 +77,10 @@ void DemoTemplate::copyTo(const fs::path& dir) const
 
 std::string DemoRunResult::describe() const
 {
-    std::string text = outcome == run::RunOutcome::Succeeded   ? "succeeded"
-                       : outcome == run::RunOutcome::Cancelled ? "cancelled"
+    std::string text = outcome == run::RunOutcome::Succeeded    ? "succeeded"
+                       : outcome == run::RunOutcome::Cancelled  ? "cancelled"
                        : outcome == run::RunOutcome::NotStarted ? "not started"
-                                                                 : "failed";
+                                                                : "failed";
     for (const std::string& error : errors)
         text += "; " + error;
     return text;

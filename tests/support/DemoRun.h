@@ -13,7 +13,7 @@ namespace pxl::test {
 // "<dir>/2023/pxlx2023.mdb" and "<dir>/2024/PXLX2024.mdb" and "PXLC2024.mdb", with "PXLX2024.mdb.bak"
 // beside them as an earlier run would have left it.
 class DemoTemplate {
-public:
+  public:
     // Two employers of three employees each: a whole run in a few tens of milliseconds.
     static const DemoTemplate& small();
     // The small demo with a 2024 database that already holds an employer of `employees2024` employees
@@ -25,7 +25,7 @@ public:
 
     const std::filesystem::path& dir() const { return m_dir; }
 
-private:
+  private:
     explicit DemoTemplate(std::filesystem::path dir) : m_dir(std::move(dir)) {}
     std::filesystem::path m_dir;
 };

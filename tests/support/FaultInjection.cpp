@@ -2,18 +2,18 @@
 
 #include "run/FileOperations.h"
 
-#include <sqlite3.h>
-
-#include <signal.h>
-#include <unistd.h>
-
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <signal.h>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 
 namespace pxl::test {
 
@@ -24,7 +24,6 @@ struct State {
     long at = 0;
     long count = 0;
     bool armed = false;
-    bool skipSyncs = false;
     bool injected = false;
     std::string injectedOperation;
 };
@@ -33,6 +32,15 @@ State& state()
 {
     static State s;
     return s;
+}
+
+std::atomic<bool> syncsSkipped = false;
+
+// A run may touch files from a second thread (a check of an input while the user makes the selections).
+std::mutex& stateMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 // A file of the test VFS: the default VFS's file follows it in the same allocation.
@@ -97,7 +105,7 @@ int xSync(sqlite3_file* file, int flags)
 {
     if (const int rc = check(file, "sync", SQLITE_IOERR_FSYNC))
         return rc;
-    if (state().skipSyncs)
+    if (syncsSkipped)
         return SQLITE_OK;
     sqlite3_file* real = realOf(file);
     return real->pMethods->xSync(real, flags);
@@ -172,8 +180,25 @@ int xShmUnmap(sqlite3_file* file, int deleteFlag)
 // Version 2: shared memory for WAL databases is passed on; memory mapping (version 3) is left out, so
 // every write goes through xWrite.
 const sqlite3_io_methods faultMethods = {
-    2,         xClose,    xRead,       xWrite,      xTruncate, xSync, xFileSize, xLock, xUnlock, xCheckReservedLock,
-    xFileControl, xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock, xShmBarrier, xShmUnmap, nullptr, nullptr,
+    2,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    xShmMap,
+    xShmLock,
+    xShmBarrier,
+    xShmUnmap,
+    nullptr,
+    nullptr,
 };
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
@@ -293,8 +318,9 @@ void FaultInjection::install()
 void FaultInjection::arm(Fault fault, long at)
 {
     install();
+    std::lock_guard lock(stateMutex());
     State& s = state();
-    s = State{.skipSyncs = s.skipSyncs};
+    s = State{};
     s.fault = fault;
     s.at = at;
     s.armed = true;
@@ -302,31 +328,36 @@ void FaultInjection::arm(Fault fault, long at)
 
 void FaultInjection::skipSyncs(bool skip)
 {
-    state().skipSyncs = skip;
+    syncsSkipped = skip;
 }
 
 void FaultInjection::disarm()
 {
+    std::lock_guard lock(stateMutex());
     state().armed = false;
 }
 
 long FaultInjection::operations()
 {
+    std::lock_guard lock(stateMutex());
     return state().count;
 }
 
 bool FaultInjection::injected()
 {
+    std::lock_guard lock(stateMutex());
     return state().injected;
 }
 
 std::string FaultInjection::injectedOperation()
 {
+    std::lock_guard lock(stateMutex());
     return state().injectedOperation;
 }
 
 int FaultInjection::onOperation(const char* operation, const char* file)
 {
+    std::lock_guard lock(stateMutex());
     State& s = state();
     if (!s.armed)
         return 0;

@@ -15,9 +15,10 @@ enum class Fault {
 // Counts the operations that change files (SQLite's writes, syncs and truncates, and the file operations
 // of the replacement) and makes the k-th one fail. SQLite reaches the disk through a test VFS that is
 // registered as the default VFS of the test process, so every connection the engine opens goes through
-// it; the replacement's file operations reach it through their hook (run/FileOperations.h); outside an armed period it only passes the calls on.
+// it; the replacement's file operations reach it through their hook (run/FileOperations.h); outside an armed period it
+// only passes the calls on.
 class FaultInjection {
-public:
+  public:
     // Registers the VFS as the process's default; idempotent.
     static void install();
 

@@ -1,7 +1,6 @@
 #include "support/SweepFindings.h"
 
 #include <gtest/gtest.h>
-
 #include <iostream>
 
 namespace pxl::test {

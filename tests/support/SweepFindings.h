@@ -12,12 +12,12 @@ namespace pxl::test {
 // An expectation that only holds once a mend in progress has landed is checked all the same, but while
 // it is not enforced its violations are printed as a known gap instead of failing the test.
 class SweepFindings {
-public:
+  public:
     void check(const std::string& expectation, bool holds, const std::string& run, bool enforced = true);
     // Fails the test for every enforced expectation that was broken; prints the known gaps.
     void report() const;
 
-private:
+  private:
     struct Violations {
         bool enforced = true;
         long count = 0;
