@@ -66,7 +66,8 @@ std::string flipBytes(const fs::path& database, Random& random)
         }
         offset = std::min(offset, bytes.size() - 1);
         bytes[offset] = static_cast<char>(bytes[offset] ^ static_cast<char>(1 + below(random, 255)));
-        done += " " + std::to_string(offset);
+        done += ' ';
+        done += std::to_string(offset);
     }
     writeFile(database, bytes);
     return done;
