@@ -8,8 +8,11 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "run/Conversion.h"
+#include "run/FileOperations.h"
 
 #include <array>
+#include <cerrno>
+#include <system_error>
 
 namespace pxl::db {
 
@@ -21,17 +24,33 @@ const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory
 const char* const DatabaseInUse = "Conversie kan niet gestart worden, omdat Paxelon al draait.";
 
 const std::array<const char*, 22> PerEmployerTables = {
-    "Werkgever",           "Werknemersgegevens",        "Cumulatieven",     "Boekingsgegevens",
-    "Boekingskolommen",    "Eindheffinggegevens",       "Heffingsgegevens", "Heffingsregels",
-    "VCRCumulatieven",     "Uitbetalingswijze",         "MaandAangifteInstellingen", "Certificaat",
-    "Terugboeklog",        "PA_Terugboeklog",           "UPA_Terugboeklog", "CorrectieOpdrachten",
-    "PA_CorrectieOpdrachten", "UPA_CorrectieOpdrachten", "EmailBestanden",  "LocksWerkgever",
-    "Werkkosten",          "WerkkostenVorigJaar",
+    "Werkgever",
+    "Werknemersgegevens",
+    "Cumulatieven",
+    "Boekingsgegevens",
+    "Boekingskolommen",
+    "Eindheffinggegevens",
+    "Heffingsgegevens",
+    "Heffingsregels",
+    "VCRCumulatieven",
+    "Uitbetalingswijze",
+    "MaandAangifteInstellingen",
+    "Certificaat",
+    "Terugboeklog",
+    "PA_Terugboeklog",
+    "UPA_Terugboeklog",
+    "CorrectieOpdrachten",
+    "PA_CorrectieOpdrachten",
+    "UPA_CorrectieOpdrachten",
+    "EmailBestanden",
+    "LocksWerkgever",
+    "Werkkosten",
+    "WerkkostenVorigJaar",
 };
 
 // A message raised as it is, without the prefix of the step that raises it.
 class PlainMessage : public DbError {
-public:
+  public:
     using DbError::DbError;
 };
 
@@ -67,10 +86,16 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
             throw PlainMessage(DatabaseInUse);
         throw;
     }
-    fs::copy_file(source, workingCopy, fs::copy_options::overwrite_existing, error);
-    if (error || !fs::exists(workingCopy)) {
+    try {
+        run::fileops::copy(source, workingCopy);
+    } catch (const std::system_error& failure) {
         removeQuietly(workingCopy);
-        throw PlainMessage(NoWriteRights);
+        const int cause = failure.code().value();
+        if (cause == EACCES || cause == EPERM || cause == EROFS)
+            throw PlainMessage(NoWriteRights);
+        // A full disk or a failing one is no matter of write rights: say what happened.
+        throw PlainMessage("De Paxelon 2024 database kon niet gekopieerd worden naar \"" + workingCopy.string() +
+                           "\": " + failure.code().message() + ".");
     }
 }
 
@@ -115,8 +140,8 @@ void OpenDatabases(run::Conversion& conversion)
         conversion.status("Databases openen...");
         if (conversion.state.DatabaseDriver.empty())
             throw PlainMessage("Geselecteerde database driver is incorrect.");
-        const fs::path newFolder = requireFolder(conversion.settings.newFolder,
-                                                 "Er is geen Paxelon 2024 database locatie opgegeven.");
+        const fs::path newFolder =
+            requireFolder(conversion.settings.newFolder, "Er is geen Paxelon 2024 database locatie opgegeven.");
         removeLeftovers(newFolder);
         if (fs::exists(newFolder / WorkingCopyName))
             throw PlainMessage(NoWriteRights);
