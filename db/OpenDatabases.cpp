@@ -24,33 +24,17 @@ const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory
 const char* const DatabaseInUse = "Conversie kan niet gestart worden, omdat Paxelon al draait.";
 
 const std::array<const char*, 22> PerEmployerTables = {
-    "Werkgever",
-    "Werknemersgegevens",
-    "Cumulatieven",
-    "Boekingsgegevens",
-    "Boekingskolommen",
-    "Eindheffinggegevens",
-    "Heffingsgegevens",
-    "Heffingsregels",
-    "VCRCumulatieven",
-    "Uitbetalingswijze",
-    "MaandAangifteInstellingen",
-    "Certificaat",
-    "Terugboeklog",
-    "PA_Terugboeklog",
-    "UPA_Terugboeklog",
-    "CorrectieOpdrachten",
-    "PA_CorrectieOpdrachten",
-    "UPA_CorrectieOpdrachten",
-    "EmailBestanden",
-    "LocksWerkgever",
-    "Werkkosten",
-    "WerkkostenVorigJaar",
+    "Werkgever",           "Werknemersgegevens",        "Cumulatieven",     "Boekingsgegevens",
+    "Boekingskolommen",    "Eindheffinggegevens",       "Heffingsgegevens", "Heffingsregels",
+    "VCRCumulatieven",     "Uitbetalingswijze",         "MaandAangifteInstellingen", "Certificaat",
+    "Terugboeklog",        "PA_Terugboeklog",           "UPA_Terugboeklog", "CorrectieOpdrachten",
+    "PA_CorrectieOpdrachten", "UPA_CorrectieOpdrachten", "EmailBestanden",  "LocksWerkgever",
+    "Werkkosten",          "WerkkostenVorigJaar",
 };
 
 // A message raised as it is, without the prefix of the step that raises it.
 class PlainMessage : public DbError {
-  public:
+public:
     using DbError::DbError;
 };
 
@@ -93,7 +77,7 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
         const int cause = failure.code().value();
         if (cause == EACCES || cause == EPERM || cause == EROFS)
             throw PlainMessage(NoWriteRights);
-        // A full disk or a failing one is no matter of write rights: say what happened.
+        // A full or failing disk is no matter of write rights: say what happened.
         throw PlainMessage("De Paxelon 2024 database kon niet gekopieerd worden naar \"" + workingCopy.string() +
                            "\": " + failure.code().message() + ".");
     }
@@ -140,8 +124,8 @@ void OpenDatabases(run::Conversion& conversion)
         conversion.status("Databases openen...");
         if (conversion.state.DatabaseDriver.empty())
             throw PlainMessage("Geselecteerde database driver is incorrect.");
-        const fs::path newFolder =
-            requireFolder(conversion.settings.newFolder, "Er is geen Paxelon 2024 database locatie opgegeven.");
+        const fs::path newFolder = requireFolder(conversion.settings.newFolder,
+                                                 "Er is geen Paxelon 2024 database locatie opgegeven.");
         removeLeftovers(newFolder);
         if (fs::exists(newFolder / WorkingCopyName))
             throw PlainMessage(NoWriteRights);
