@@ -22,6 +22,14 @@ constexpr int Slices = 6;
 // Employees of the employer the 2024 database already holds: enough pages for a run of well over a
 // thousand file operations, few enough for a run of a few tens of milliseconds.
 constexpr int Employees2024 = 12000;
+// Kill points spread over the run. Under AddressSanitizer every run costs several times as much; the
+// sanitizers look for faults in code that a quarter of the points reaches as well, and the thousand
+// points are swept by the ordinary build.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long SpreadPoints = 250;
+#else
+constexpr long SpreadPoints = 1000;
+#endif
 // Every how many kills a run without faults follows (every kill in the replacement gets one).
 constexpr int NextRunEvery = 8;
 
@@ -127,7 +135,7 @@ TEST_P(KillSweepTest, LeavesAWhole2024DatabaseOldOrNewNeverAMix)
 {
     ASSERT_GT(operations, 1000) << "the administration is too small to spread a thousand kills over a run";
     constexpr long Tail = 64;
-    const std::vector<long> points = sliceOf(sweepPoints(operations, 1000, Tail), GetParam(), Slices);
+    const std::vector<long> points = sliceOf(sweepPoints(operations, SpreadPoints, Tail), GetParam(), Slices);
     for (const long k : points)
         killAt(k, k > operations - Tail);
     std::cout << "[          ] " << operations << " operations in a run; " << points.size() << " kills: ended old "
