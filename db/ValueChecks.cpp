@@ -63,9 +63,8 @@ std::string shown(const Value& value)
 
 // An SQL condition true for every value of the column that may not fit its rule (and for no more than a few that
 // do), so that SQLite passes over the fitting rows without handing them out; invalidBecause has the last word.
-// A date fits when SQLite's own date() or datetime() writes it back unchanged ('+0 days' makes it carry a
-// 30 February over into March): that holds for exactly the 'YYYY-MM-DD' and 'YYYY-MM-DD HH:MM:SS' texts of
-// dates and times that exist.
+// A date fits when it has the form 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS' with a month 01-12, a time that exists
+// and a day SQLite's own date() writes back unchanged ('+0 days' makes it carry a 30 February over into March).
 std::string mayNotFit(const std::string& column, ValueKind kind, NullIs null)
 {
     const std::string c = "\"" + column + "\"";
@@ -75,8 +74,12 @@ std::string mayNotFit(const std::string& column, ValueKind kind, NullIs null)
         condition = "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN -2147483648 AND 2147483647";
         break;
     case ValueKind::Date:
-        condition = "typeof(" + c + ") <> 'text' OR (CASE length(" + c + ") WHEN 10 THEN date(" + c +
-                    ", '+0 days') WHEN 19 THEN datetime(" + c + ", '+0 days') END) IS NOT " + c;
+        // Cheap text tests first; SQLite's date() only for a day past the 28th.
+        condition = "typeof(" + c + ") <> 'text' OR NOT ((length(" + c + ") = 10 OR (length(" + c + ") = 19 AND " + c +
+                    " GLOB '?????????? [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' AND substr(" + c + ", 12, 2) <= '23')) AND " +
+                    c + " GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]*' AND substr(" + c +
+                    ", 6, 2) BETWEEN '01' AND '12' AND (substr(" + c + ", 9, 2) BETWEEN '01' AND '28' OR date(substr(" +
+                    c + ", 1, 10), '+0 days') IS substr(" + c + ", 1, 10)))";
         break;
     case ValueKind::Amount:
         condition = "typeof(" + c + ") NOT IN ('integer', 'real')";
