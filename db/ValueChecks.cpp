@@ -61,35 +61,6 @@ std::string shown(const Value& value)
     throw InvalidValue(message);
 }
 
-// An SQL condition true for every value of the column that may not fit its rule (and for no more than a few that
-// do), so that SQLite passes over the fitting rows without handing them out; invalidBecause has the last word.
-// A date fits when it has the form 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS' with a month 01-12, a time that exists
-// and a day SQLite's own date() writes back unchanged ('+0 days' makes it carry a 30 February over into March).
-std::string mayNotFit(const std::string& column, ValueKind kind, NullIs null)
-{
-    const std::string c = "\"" + column + "\"";
-    std::string condition;
-    switch (kind) {
-    case ValueKind::WholeNumber:
-        condition = "typeof(" + c + ") <> 'integer' OR " + c + " NOT BETWEEN -2147483648 AND 2147483647";
-        break;
-    case ValueKind::Date:
-        // Cheap text tests first; SQLite's date() only for a day past the 28th.
-        condition = "typeof(" + c + ") <> 'text' OR NOT ((length(" + c + ") = 10 OR (length(" + c + ") = 19 AND " + c +
-                    " GLOB '?????????? [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' AND substr(" + c + ", 12, 2) <= '23')) AND " +
-                    c + " GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]*' AND substr(" + c +
-                    ", 6, 2) BETWEEN '01' AND '12' AND (substr(" + c + ", 9, 2) BETWEEN '01' AND '28' OR date(substr(" +
-                    c + ", 1, 10), '+0 days') IS substr(" + c + ", 1, 10)))";
-        break;
-    case ValueKind::Amount:
-        condition = "typeof(" + c + ") NOT IN ('integer', 'real')";
-        break;
-    }
-    if (null == NullIs::Allowed)
-        return "(" + c + " IS NOT NULL AND (" + condition + "))";
-    return "(" + condition + ")";
-}
-
 Value placeValue(const std::optional<std::int64_t>& number)
 {
     return number ? Value{*number} : Value{};
@@ -184,14 +155,9 @@ void checkStoredValues(Connection& connection, const TableRules& rules, const st
                       (withWerknemer ? quoted(rules.werknemerColumn) : std::string("NULL"));
     for (const ColumnRule& rule : rules.columns)
         sql += ", " + quoted(rule.column);
-    sql += " FROM " + quoted(rules.table) + " WHERE ";
+    sql += " FROM " + quoted(rules.table);
     if (!where.empty())
-        sql += "(" + where + ") AND ";
-    // Only the rows that may hold a value outside its rule come back: the check stays a pass inside SQLite.
-    std::string suspect;
-    for (const ColumnRule& rule : rules.columns)
-        suspect += (suspect.empty() ? "" : " OR ") + mayNotFit(rule.column, rule.kind, rule.null);
-    sql += "(" + (suspect.empty() ? std::string("0") : suspect) + ")";
+        sql += " WHERE " + where;
     Statement rows(connection.handle(), sql);
     for (std::size_t i = 0; i < parameters.size(); ++i)
         rows.bind(static_cast<int>(i) + 1, parameters[i]);

@@ -101,7 +101,7 @@ struct TableRules {
 
 // Checks the rows of the table that match `where` (SQLite SQL with ? parameters bound from `parameters`;
 // empty for every row) and raises InvalidValue for the first value that does not fit its rule. Reads the
-// rows once, through the table's indexes where `where` allows; only rows that may not fit leave SQLite.
+// rows once, through the table's indexes where `where` allows.
 void checkStoredValues(Connection& connection, const TableRules& rules, const std::string& where = {},
                        const std::vector<Value>& parameters = {});
 
