@@ -5,10 +5,27 @@
 #include "db/Statement.h"
 
 #include <sqlite3.h>
-
 #include <vector>
 
 namespace pxl::db {
+
+namespace {
+
+void onRowChanged(void* counter, int operation, const char*, const char* table, sqlite3_int64)
+{
+    static_cast<UsageCounter*>(counter)->rowChanged(operation, table);
+}
+
+int onAuthorize(void* counter, int action, const char* first, const char*, const char*, const char*)
+{
+    if (action == SQLITE_READ)
+        static_cast<UsageCounter*>(counter)->tableRead(first);
+    // Ignoring the delete action keeps the delete but makes SQLite remove the rows one by one instead of
+    // truncating the table, so that the update hook sees every one of them.
+    return action == SQLITE_DELETE ? SQLITE_IGNORE : SQLITE_OK;
+}
+
+} // namespace
 
 Connection::Connection() = default;
 
@@ -42,6 +59,7 @@ void Connection::open(const std::filesystem::path& file, LockMode mode)
         // Reading the catalogue proves that the file is a database at all.
         Statement probe(m_db, "SELECT count(*) FROM sqlite_master");
         probe.step();
+        installUsageHooks();
     } catch (...) {
         close();
         throw;
@@ -61,6 +79,26 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_tables.clear();
+}
+
+void Connection::setUsageCounter(UsageCounter* counter)
+{
+    m_usage = counter;
+    if (m_db)
+        installUsageHooks();
+}
+
+void Connection::installUsageHooks()
+{
+    if (!m_usage) {
+        sqlite3_update_hook(m_db, nullptr, nullptr);
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        return;
+    }
+    if (m_usage->wantsInitialCounts())
+        m_usage->setInitialCounts(countRowsPerTable(m_db));
+    sqlite3_update_hook(m_db, onRowChanged, m_usage);
+    sqlite3_set_authorizer(m_db, onAuthorize, m_usage);
 }
 
 void Connection::setProviderProperty(std::string_view name, std::string_view value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FieldType.h"
+#include "db/UsageCounter.h"
 
 #include <filesystem>
 #include <map>
@@ -24,14 +25,14 @@ enum class LockMode {
 
 // Something that keeps prepared statements on a connection and must let go of them when it closes.
 class ConnectionUser {
-public:
+  public:
     virtual ~ConnectionUser() = default;
     virtual void connectionClosing() = 0;
 };
 
 // One open payroll database. Translates the Jet SQL of the callers once per distinct text.
 class Connection {
-public:
+  public:
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -72,11 +73,24 @@ public:
 
     sqlite3* handle() const;
 
+    // Counts what the connection reads and writes from now on, across closing and reopening; nullptr stops.
+    // While a counter is attached, a DELETE without WHERE removes its rows one by one so that they are counted.
+    void setUsageCounter(UsageCounter* counter);
+    UsageCounter* usageCounter() const { return m_usage; }
+    void noteRowRead()
+    {
+        if (m_usage)
+            m_usage->rowRead();
+    }
+
     void registerUser(ConnectionUser* user) { m_users.insert(user); }
     void unregisterUser(ConnectionUser* user) { m_users.erase(user); }
 
-private:
+  private:
+    void installUsageHooks();
+
     sqlite3* m_db = nullptr;
+    UsageCounter* m_usage = nullptr;
     std::filesystem::path m_file;
     int m_busyTimeout = 5000;
     std::unordered_map<std::string, std::string> m_translations;

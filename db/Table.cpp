@@ -70,7 +70,8 @@ void Table::ensureCursor()
         return;
     info();
     if (!m_cursor.isValid())
-        m_cursor = Statement(m_connection->handle(), "SELECT rowid, * FROM " + quotedName(m_info->name) + " ORDER BY rowid");
+        m_cursor =
+            Statement(m_connection->handle(), "SELECT rowid, * FROM " + quotedName(m_info->name) + " ORDER BY rowid");
     m_cursor.reset();
     m_cursorStarted = true;
     m_onRow = m_cursor.step();
@@ -80,8 +81,10 @@ void Table::ensureCursor()
 void Table::loadCurrentRow()
 {
     m_bufferIsCurrent = false;
-    if (m_onRow)
+    if (m_onRow) {
+        m_connection->noteRowRead();
         m_rowid = std::get<std::int64_t>(m_cursor.column(0));
+    }
 }
 
 bool Table::eof()
@@ -168,9 +171,9 @@ Statement& Table::insertStatementFor(const std::vector<bool>& assigned)
         columns += quotedName(m_info->columns[i].name);
         values += "?";
     }
-    const std::string sql = columns.empty() ? "INSERT INTO " + quotedName(m_info->name) + " DEFAULT VALUES"
-                                            : "INSERT INTO " + quotedName(m_info->name) + " (" + columns + ") VALUES (" +
-                                                  values + ")";
+    const std::string sql =
+        columns.empty() ? "INSERT INTO " + quotedName(m_info->name) + " DEFAULT VALUES"
+                        : "INSERT INTO " + quotedName(m_info->name) + " (" + columns + ") VALUES (" + values + ")";
     auto inserted = m_inserts.emplace(assigned, Statement(m_connection->handle(), sql)).first;
     m_lastInsertColumns = &inserted->first;
     m_lastInsert = &inserted->second;

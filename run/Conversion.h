@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "run/Interaction.h"
+#include "run/Reconciliation.h"
 #include "run/RunState.h"
 
 #include <filesystem>
@@ -20,6 +21,9 @@ struct ConversionSettings {
     std::string constDatabasePassword;
     // The employee selection lists employees by number instead of by name ("/O").
     bool werknemersOpNummer = false;
+    // A dry run does everything in the working copy and then discards it: "PXLX2024.mdb" is not replaced
+    // and no report file is written.
+    bool dryRun = false;
 };
 
 // Everything a step of a run reaches: the run state, the person in front of it and the three databases.
@@ -38,6 +42,8 @@ struct Conversion {
     // Holds a read lock on "PXLX2024.mdb" from the moment it is copied until it is replaced, so that
     // nobody changes the 2024 database while the run works on its copy.
     db::Connection newDatabaseLock;
+    // What the last run found, removed, wrote and left behind.
+    Reconciliation reconciliation;
 
     void status(const std::string& text)
     {

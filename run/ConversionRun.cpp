@@ -13,6 +13,7 @@
 #include "run/Conversion.h"
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
+#include "run/RunCounting.h"
 #include "tables/ConvertOpgebouwdeVakantieDagen.h"
 
 #include <algorithm>
@@ -79,17 +80,23 @@ void ShowResult(Conversion& conversion, bool replaced)
 {
     closeConnections(conversion);
     if (conversion.state.Annuleren) {
-        conversion.interaction.showWarning("Conversie mislukt.", "De conversie is voortijdig afgebroken door gebruiker.");
+        conversion.interaction.showWarning("Conversie mislukt.",
+                                           "De conversie is voortijdig afgebroken door gebruiker.");
         conversion.interaction.setStatus("Conversie afgebroken door gebruiker.");
+        return;
+    }
+    if (conversion.settings.dryRun) {
+        conversion.interaction.showInformation("Proefconversie succesvol.",
+                                               "De proefconversie is succesvol afgerond. De Paxelon 2024 database "
+                                               "is niet gewijzigd.");
+        conversion.interaction.setStatus("Proefconversie succesvol afgerond.");
         return;
     }
     std::string explanation = "De conversie is succesvol afgerond.";
     if (replaced)
-        explanation += " De vorige Paxelon 2024 database is bewaard als \"" +
-                       backupOf(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName))
-                           .filename()
-                           .string() +
-                       "\".";
+        explanation +=
+            " De vorige Paxelon 2024 database is bewaard als \"" +
+            backupOf(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName)).filename().string() + "\".";
     conversion.interaction.showInformation("Conversie succesvol.", explanation);
     conversion.interaction.setStatus("Conversie succesvol afgerond.");
 }
@@ -127,16 +134,14 @@ std::vector<RunStep> conversionSteps()
         {"ConvertCAOFondsen", [](Conversion&) {}, 1},
         {"ConvertCAOFondsenGecontroleerd", [](Conversion&) {}, 1},
         {"ConvertGebruikers", [](Conversion&) {}, 1},
-        {"ConvertDbParams",
-         [](Conversion& c) { db::ConvertDbParams(c.oldConn, c.newConn, c.state); }, 1},
+        {"ConvertDbParams", [](Conversion& c) { db::ConvertDbParams(c.oldConn, c.newConn, c.state); }, 1},
         {"ConvertCertificaten", [](Conversion&) {}, 1},
         {"ConvertRekeningen RekeningenWG", [](Conversion&) {}, 1},
         {"ConvertRekeningen RekeningenWN", [](Conversion&) {}, 1},
         {"ConvertKenmerken", [](Conversion&) {}, 1},
         {"ConvertAlgemeneKenmerken", [](Conversion&) {}, 1},
         {"ConvertOpgebouwdeVakantieDagen", tables::ConvertOpgebouwdeVakantieDagen, 1},
-        {"AutonummerTabellenBijwerken",
-         [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
+        {"AutonummerTabellenBijwerken", [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
         {"CompactNewDatabase", db::CompactNewDatabase, 1},
     };
 }
@@ -148,13 +153,16 @@ RunOutcome btnStartClick(Conversion& conversion)
     state.Overschrijven = choice == StartOverwrite;
     state.Annuleren = choice != StartAppend && choice != StartOverwrite;
     if (state.Overschrijven &&
-        conversion.interaction.askQuestion("Weet u het zeker ? ",
-                                           "De Paxelon 2024 database zal leeggemaakt worden. Alle eventuele "
-                                           "boekingen, werkgever- en werknemersgegevens gaan permanent verloren.") !=
-            ResultYes)
+        conversion.interaction.askQuestion(
+            "Weet u het zeker ? ", "De Paxelon 2024 database zal leeggemaakt worden. Alle eventuele "
+                                   "boekingen, werkgever- en werknemersgegevens gaan permanent verloren.") != ResultYes)
         state.Annuleren = true;
-    if (state.Annuleren)
+    if (state.Annuleren) {
+        conversion.reconciliation = Reconciliation{};
+        conversion.reconciliation.dryRun = conversion.settings.dryRun;
+        conversion.reconciliation.outcome = "not started";
         return RunOutcome::NotStarted;
+    }
     state.Annuleren = false;
     return RunConversion(conversion);
 }
@@ -166,16 +174,20 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
     int position = 1;
     ui.setProgressRange(0, ProgressMaximum);
     ui.setProgress(position);
+    RunCounting counting(conversion);
     try {
         for (const RunStep& step : steps) {
+            counting.stepStarted(step.name);
             step.run(conversion);
+            counting.stepFinished();
             if (step.progressAfter > 0) {
                 position = std::min(ProgressMaximum, position + step.progressAfter);
                 ui.setProgress(position);
             }
         }
+        counting.finish(state.Annuleren ? "cancelled" : "succeeded");
         bool replaced = false;
-        if (!state.Annuleren) {
+        if (!state.Annuleren && !conversion.settings.dryRun) {
             state.WerknemersZonderIBAN.clear();
             writeIbanReport(conversion);
             closeConnections(conversion);
@@ -187,6 +199,10 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
         ShowResult(conversion, replaced);
         return state.Annuleren ? RunOutcome::Cancelled : RunOutcome::Succeeded;
     } catch (const std::exception& error) {
+        if (conversion.reconciliation.outcome.empty())
+            counting.finish("failed");
+        else
+            conversion.reconciliation.outcome = "failed";
         closeConnections(conversion);
         releaseNewDatabase(conversion);
         removeWorkingFiles(conversion);
