@@ -1,7 +1,11 @@
 // A default headless conversion of the demo administration at two scales (the second twice the first),
 // against the floor: SQLite copying every row of the same 2023 database into an empty copy of its schema
 // (INSERT INTO ... SELECT per table, one transaction). Prints time, ratio to the floor, rows written per
-// second and the converter's peak memory. Usage: bench_conversion [employers] [employees-per-employer]
+// second and the converter's peak memory. Also the cost of the integrity check (quick_check) a run makes of
+// its three databases before its first write, as part of the conversion's time.
+// Usage: bench_conversion [employers] [employees-per-employer]
+#include "db/Connection.h"
+#include "db/IntegrityCheck.h"
 #include "schema/DemoAdministration.h"
 #include "schema/Schema.h"
 
@@ -106,11 +110,26 @@ Measurement convert(const fs::path& dir)
     return {seconds, usage.ru_maxrss};
 }
 
+// The run's check of its databases before the first write: the 2023 database, the constants database and
+// (here) the 2024 database, of which the run checks the working copy.
+double integrityCheckSeconds(const fs::path& dir)
+{
+    const auto start = Clock::now();
+    for (const fs::path& file : {dir / "2023" / "pxlx2023.mdb", dir / "2024" / "PXLC2024.mdb",
+                                 dir / "2024" / "PXLX2024.mdb"}) {
+        pxl::db::Connection connection;
+        connection.open(file, pxl::db::LockMode::Exclusive, pxl::db::Access::ReadOnly);
+        pxl::db::checkNotDamaged(connection, file.string());
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 struct Result {
     int employees = 0;
     Measurement conversion;
     Measurement floor;
     long long rowsWritten = 0;
+    double integrityCheck = 0;
 };
 
 Result measure(const fs::path& root, int employers, int perEmployer)
@@ -123,6 +142,7 @@ Result measure(const fs::path& root, int employers, int perEmployer)
     Result result;
     result.employees = employers * perEmployer;
     result.floor = floorCopy(dir / "2023" / "pxlx2023.mdb", root / "floor.mdb");
+    result.integrityCheck = integrityCheckSeconds(dir);
     result.conversion = convert(dir);
     result.rowsWritten = totalRows(newDatabase) - before;
     fs::remove_all(dir);
@@ -148,6 +168,9 @@ int main(int argc, char** argv)
     std::printf("growth for twice the data: time x%.2f, peak memory x%.2f\n",
                 large.conversion.seconds / small.conversion.seconds,
                 static_cast<double>(large.conversion.peakKilobytes) / small.conversion.peakKilobytes);
+    for (const Result& r : {small, large})
+        std::printf("integrity check before the first write, %d employees: %.3f s (%.1f %% of the conversion)\n",
+                    r.employees, r.integrityCheck, 100.0 * r.integrityCheck / r.conversion.seconds);
     fs::remove_all(root);
     return 0;
 }

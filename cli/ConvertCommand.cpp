@@ -51,7 +51,7 @@ std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, 
         return std::nullopt;
     db::Connection connection;
     try {
-        connection.open(database, db::LockMode::Shared);
+        connection.open(database, db::LockMode::Shared, db::Access::ReadOnly);
         const run::SelectionOffer employers = employers::werkgeversAanbod(connection);
         for (const int employer : flags.excludeEmployers)
             if (!offers(employers, employer))

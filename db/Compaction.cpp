@@ -64,6 +64,9 @@ void CompactNewDatabase(run::Conversion& conversion)
 {
     if (conversion.state.Annuleren)
         return;
+    // The last step before the working copy replaces the 2024 database: it holds nothing from a damaged 2023
+    // database (the conversions wait for its check), and this makes sure of it.
+    conversion.integrityCheck.waitUntilPassed();
     try {
         conversion.oldConn.close();
         conversion.newConn.close();

@@ -40,6 +40,25 @@ void checkFile(const std::string& fileName)
         throw DbError("The file attributes of file \"" + fileName + "\" prevent the file from being accessed.");
 }
 
+// The parts of a mode such as "Read|Share Deny Write", each compared as a whole.
+bool hasModePart(std::string_view mode, std::string_view part)
+{
+    while (!mode.empty()) {
+        const std::size_t bar = mode.find('|');
+        std::string_view piece = mode.substr(0, bar);
+        while (!piece.empty() && piece.front() == ' ')
+            piece.remove_prefix(1);
+        while (!piece.empty() && piece.back() == ' ')
+            piece.remove_suffix(1);
+        if (piece == part)
+            return true;
+        if (bar == std::string_view::npos)
+            break;
+        mode.remove_prefix(bar + 1);
+    }
+    return false;
+}
+
 } // namespace
 
 int lockDelayFor(int lockDelaySetting)
@@ -57,9 +76,12 @@ void ConnectDatabase(Connection& connection, const std::string& fileName, const 
     connection.close();
     try {
         checkFile(fileName);
-        const bool exclusive = mode.find("Share Deny Read") != std::string_view::npos ||
-                               mode.find("Share Exclusive") != std::string_view::npos;
-        connection.open(fileName, exclusive ? LockMode::Exclusive : LockMode::Shared);
+        // SQLite cannot keep out writers without keeping out readers, except on a read-only connection,
+        // which holds its read lock; so every share mode that denies something holds its lock to the end.
+        const bool holdLock = hasModePart(mode, "Share Deny Read") || hasModePart(mode, "Share Deny Write") ||
+                              hasModePart(mode, "Share Exclusive");
+        const Access access = hasModePart(mode, "Read") ? Access::ReadOnly : Access::ReadWrite;
+        connection.open(fileName, holdLock ? LockMode::Exclusive : LockMode::Shared, access);
         if (setJetProperties) {
             const int delay = lockDelayFor(lockDelaySetting);
             connection.setProviderProperty("Jet OLEDB:Lock Delay", std::to_string(delay));

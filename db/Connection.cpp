@@ -1,10 +1,13 @@
 #include "db/Connection.h"
 
 #include "db/DbError.h"
+#include "db/JetSemantics.h"
 #include "db/JetSql.h"
 #include "db/Statement.h"
 
+#include <cstdint>
 #include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace pxl::db {
@@ -34,11 +37,30 @@ Connection::~Connection()
     close();
 }
 
-void Connection::open(const std::filesystem::path& file, LockMode mode)
+namespace {
+
+// The smallest database SQLite writes is one page of 512 bytes; anything shorter (an empty file included)
+// is what is left of a damaged or truncated database, never a payroll database.
+constexpr std::uintmax_t SmallestDatabase = 512;
+
+void refuseTooShort(const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size < SmallestDatabase)
+        throw DbError("file is not a database: " + file.string() + " (the file is only " + std::to_string(size) +
+                      (size == 1 ? " byte" : " bytes") + " long)");
+}
+
+} // namespace
+
+void Connection::open(const std::filesystem::path& file, LockMode mode, Access access)
 {
     close();
+    refuseTooShort(file);
+    const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -49,17 +71,28 @@ void Connection::open(const std::filesystem::path& file, LockMode mode)
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, m_busyTimeout);
-        registerJetFunctions(m_db);
+        applyJetSemantics(m_db);
         if (mode == LockMode::Exclusive) {
-            // Taking the exclusive lock once keeps it until the connection closes.
+            // In this locking mode a lock once taken is kept until the connection closes: the write lock
+            // of an exclusive transaction, or for a read-only connection the read lock of the probe below.
             executeNative("PRAGMA locking_mode=EXCLUSIVE");
-            executeNative("BEGIN EXCLUSIVE");
-            executeNative("COMMIT");
+            if (access == Access::ReadWrite) {
+                executeNative("BEGIN EXCLUSIVE");
+                executeNative("COMMIT");
+            }
         }
         // Reading the catalogue proves that the file is a database at all.
         Statement probe(m_db, "SELECT count(*) FROM sqlite_master");
         probe.step();
         installUsageHooks();
+    } catch (const DbError& error) {
+        const bool interruptedWrite = sqlite3_extended_errcode(m_db) == SQLITE_READONLY_ROLLBACK;
+        close();
+        if (interruptedWrite)
+            throw DbError(std::string(error.what()) + ": " + file.string() +
+                          " (a write to it was interrupted; its journal has to be rolled back by the program that "
+                          "writes the database before it can be read)");
+        throw;
     } catch (...) {
         close();
         throw;
@@ -79,6 +112,8 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_tables.clear();
+    m_columnTypes.reset();
+    m_translations.clear(); // a translation rests on the columns of the database it was made for
 }
 
 void Connection::setUsageCounter(UsageCounter* counter)
@@ -173,8 +208,21 @@ const std::string& Connection::translate(const std::string& jetSql)
 {
     auto found = m_translations.find(jetSql);
     if (found == m_translations.end())
-        found = m_translations.emplace(jetSql, translateJetSql(jetSql)).first;
+        found = m_translations.emplace(jetSql, translateJetSql(jetSql, &columnTypes())).first;
     return found->second;
+}
+
+// Read again when the schema changed, so that a table created on this connection is known to the translator.
+const JetColumnTypes& Connection::columnTypes()
+{
+    Statement version(handle(), "PRAGMA schema_version");
+    version.step();
+    const auto current = std::get<std::int64_t>(version.column(0));
+    if (!m_columnTypes || current != m_schemaVersion) {
+        m_columnTypes = std::make_unique<JetColumnTypes>(JetColumnTypes::read(m_db));
+        m_schemaVersion = current;
+    }
+    return *m_columnTypes;
 }
 
 bool Connection::tableExists(std::string_view table)

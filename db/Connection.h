@@ -3,6 +3,7 @@
 #include "db/FieldType.h"
 #include "db/UsageCounter.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,12 +16,21 @@ struct sqlite3;
 
 namespace pxl::db {
 
+class JetColumnTypes;
+
 // How other processes may use a database file while this connection holds it.
 enum class LockMode {
     // No other process can read or write the file until the connection closes.
     Exclusive,
     // Ordinary SQLite locking: others may read and, between our transactions, write.
     Shared,
+};
+
+// Whether a connection may change its database. A read-only connection never writes the file, not even to
+// roll back a journal left by a crashed writer: opening such a file fails instead.
+enum class Access {
+    ReadWrite,
+    ReadOnly,
 };
 
 // Something that keeps prepared statements on a connection and must let go of them when it closes.
@@ -39,8 +49,12 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     // Opens an existing database file; throws DbError with SQLite's message when it cannot
-    // (missing file, not a database, locked by another process).
-    void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive);
+    // (missing file, not a database, locked by another process). A file too short to hold a database
+    // (SQLite would take a 0-byte file for an empty database) is refused as not a database.
+    // Exclusive read-only: the read lock is held until the connection closes, so others may read the
+    // file but nobody can write it meanwhile.
+    void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive,
+              Access access = Access::ReadWrite);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const std::filesystem::path& file() const { return m_file; }
@@ -97,6 +111,10 @@ class Connection {
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> m_tables; // by lower-cased name
     std::map<std::string, std::string> m_providerProperties;
     std::unordered_set<ConnectionUser*> m_users;
+    std::unique_ptr<JetColumnTypes> m_columnTypes; // what the translator knows of the columns
+    std::int64_t m_schemaVersion = -1;
+
+    const JetColumnTypes& columnTypes();
 };
 
 } // namespace pxl::db

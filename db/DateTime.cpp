@@ -1,5 +1,6 @@
 #include "db/DateTime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -102,7 +103,9 @@ std::optional<DateTime> parseDateText(std::string_view text)
         text.remove_suffix(1);
     int y = 0, m = 0, d = 0;
     std::string_view rest = text;
-    const bool iso = text.size() >= 5 && text[4] == '-';
+    // '2023-12-31' has four digits before its first '-'; '17-5-1980' has a '-' at the same place.
+    const bool iso = text.size() >= 5 && text[4] == '-' &&
+                     std::all_of(text.begin(), text.begin() + 4, [](char c) { return c >= '0' && c <= '9'; });
     if (iso) {
         if (!readNumber(rest, y, 4, 4) || !readSeparator(rest, '-') || !readNumber(rest, m, 1, 2) ||
             !readSeparator(rest, '-') || !readNumber(rest, d, 1, 2))

@@ -6,6 +6,8 @@
 #include "db/JetSqlLiterals.h"
 #include "db/JetSqlPiece.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -62,9 +64,15 @@ bool isClauseWord(const JetToken& token)
 
 enum class Context { Expression, Tables };
 
+// The clause an expression stands in decides whether Jet reads it as a condition or as a value.
+enum class Clause { Other, SelectList, Condition, Assignments, Grouping };
+
 class Translator {
 public:
-    explicit Translator(std::string_view sql) : m_sql(sql), m_tokens(tokenizeJetSql(sql)) {}
+    Translator(std::string_view sql, const JetColumnTypes* columns)
+        : m_sql(sql), m_tokens(tokenizeJetSql(sql)), m_columns(columns)
+    {
+    }
 
     std::string run()
     {
@@ -109,9 +117,27 @@ private:
 
     [[noreturn]] void fail(std::string_view what, const JetToken& at) const
     {
-        throw DbError("Jet SQL: " + std::string(what) + " at position " + std::to_string(at.offset + 1) + " in: " +
-                      std::string(m_sql));
+        std::string translated;
+        for (const std::string* part : m_translatedSoFar)
+            appendSql(translated, *part);
+        throw DbError("Jet SQL: " + std::string(what) + " at position " + std::to_string(at.offset + 1) +
+                      " in: " + std::string(m_sql) + " (translated so far: " + translated + ")");
     }
+
+    // Keeps a piece of output in reach of fail() while it is being written.
+    class TranslatedSoFar {
+    public:
+        TranslatedSoFar(Translator& translator, const std::string& out) : m_translator(translator)
+        {
+            m_translator.m_translatedSoFar.push_back(&out);
+        }
+        ~TranslatedSoFar() { m_translator.m_translatedSoFar.pop_back(); }
+        TranslatedSoFar(const TranslatedSoFar&) = delete;
+        TranslatedSoFar& operator=(const TranslatedSoFar&) = delete;
+
+    private:
+        Translator& m_translator;
+    };
 
     const JetToken& expectClose()
     {
@@ -142,7 +168,9 @@ private:
         bool compound = false;   // a UNION was seen
         bool selectHead = false; // right after SELECT or DISTINCT, where TOP n may stand
         bool updateHead = false; // between UPDATE and SET
-        bool assignments = false; // the SET clause of an UPDATE
+        Clause clause = Clause::Other;
+        bool distinct = false;   // the select list is a SELECT DISTINCT one
+        bool alias = false;      // right after AS: a name, not an expression
     };
 
     // One SELECT, INSERT, UPDATE or DELETE, or the contents of a pair of parentheses in a FROM clause: clause
@@ -150,6 +178,7 @@ private:
     std::string translateLevel(bool nested, Context context)
     {
         std::string out;
+        const TranslatedSoFar guard(*this, out);
         Level level;
         level.context = context;
         while (true) {
@@ -184,10 +213,16 @@ private:
                 tableItem(out);
                 continue;
             }
-            if (level.assignments)
-                dropAssignmentQualifier(out);
-            const SqlPiece expression = parseExpression(OrPower);
-            emit(out, expression.leading, expression.text);
+            if (level.alias) {
+                level.alias = false;
+                const SqlPiece name = parseName();
+                emit(out, name.leading, name.text);
+                continue;
+            }
+            if (level.clause == Clause::Assignments)
+                assignment(out);
+            else
+                clauseExpression(level, out);
         }
         if (level.limit) {
             if (level.compound)
@@ -220,13 +255,27 @@ private:
             fail("DISTINCTROW cannot be translated", token);
         emit(out, token.leading, token.text);
         const auto is = [&](std::string_view word) { return isWord(token, word); };
+        if (is("DISTINCT") && level.selectHead)
+            level.distinct = true;
         level.selectHead = is("SELECT") || (level.selectHead && (is("DISTINCT") || is("ALL")));
+        level.alias = is("AS");
+        if (is("SELECT")) {
+            level.clause = Clause::SelectList;
+            level.distinct = false;
+        } else if (is("WHERE") || is("ON") || is("HAVING")) {
+            level.clause = Clause::Condition;
+        } else if (is("GROUP") || is("ORDER")) {
+            level.clause = Clause::Grouping;
+        } else if (is("SET")) {
+            level.clause = Clause::Assignments;
+        } else if (!is("BY") && !is("AS") && !is("DISTINCT") && !is("ALL") && !is("ASC") && !is("DESC")) {
+            level.clause = Clause::Other;
+        }
         if (is("FROM") || is("JOIN") || is("INTO") || is("UPDATE"))
             level.context = Context::Tables;
         else if (is("SELECT") || is("WHERE") || is("ON") || is("SET") || is("VALUES") || is("GROUP") ||
                  is("ORDER") || is("HAVING") || is("UNION"))
             level.context = Context::Expression;
-        level.assignments = is("SET");
         if (is("UNION"))
             level.compound = true;
         if (is("UPDATE"))
@@ -257,16 +306,46 @@ private:
         emit(out, name.leading, name.text);
     }
 
-    // Jet accepts "SET t.Naam = ..."; SQLite wants the column without its table.
-    void dropAssignmentQualifier(std::string& out)
+    // One expression of a clause: a condition where Jet tests it, otherwise a value. Text in GROUP BY, ORDER BY
+    // and a DISTINCT select list groups and sorts the way Jet compares text.
+    void clauseExpression(const Level& level, std::string& out)
     {
-        const auto isName = [](const JetToken& t) {
-            return t.kind == JetTokenKind::Word || t.kind == JetTokenKind::Bracketed;
-        };
-        if (isName(peek()) && isSymbol(peek(1), ".") && isName(peek(2)) && isSymbol(peek(3), "=")) {
-            out += advance().leading;
-            advance();
+        SqlPiece expression = parseExpression(OrPower);
+        if (level.clause == Clause::Condition) {
+            emit(out, expression.leading, expression.text);
+            return;
         }
+        expression = asJetValue(std::move(expression));
+        const bool rows = expression.text == "*" || expression.text.ends_with(".*");
+        const bool grouping =
+            level.clause == Clause::Grouping ||
+            (level.clause == Clause::SelectList && level.distinct && level.context == Context::Expression);
+        if (grouping && !rows && mayBeText(expression)) {
+            const std::string column = expression.kind == SqlValueKind::Column ? expression.column : std::string();
+            expression = withJetCollation(std::move(expression));
+            // The result column keeps the name SQLite gives the plain column.
+            if (level.clause == Clause::SelectList && !column.empty() && !isWord(peek(), "AS"))
+                expression.text += " AS " + quotedName(column);
+        }
+        emit(out, expression.leading, expression.text);
+    }
+
+    // "SET [t.]Naam = value": SQLite wants the column without its table, and the value is a value even where
+    // it is a comparison.
+    void assignment(std::string& out)
+    {
+        const JetToken& first = peek();
+        if (first.kind != JetTokenKind::Word && first.kind != JetTokenKind::Bracketed)
+            fail("expected a column name in SET", first);
+        SqlPiece target = parseName();
+        target.text = quotedName(target.column);
+        if (!isSymbol(peek(), "="))
+            fail("expected '=' after the column name in SET", peek());
+        const JetToken& equals = advance();
+        const SqlPiece value = asJetValue(parseExpression(OrPower));
+        emit(out, target.leading, target.text);
+        emit(out, equals.leading, "=");
+        emit(out, value.leading, value.text);
     }
 
     // Jet writes "DELETE * FROM t" or "DELETE t.* FROM t"; SQLite knows only "DELETE FROM t".
@@ -285,31 +364,57 @@ private:
         }
     }
 
+    static std::string quotedName(std::string_view name)
+    {
+        std::string out = "\"";
+        for (const char c : name) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        return out + '"';
+    }
+
+    static std::string plainName(const JetToken& token)
+    {
+        return std::string(token.kind == JetTokenKind::Bracketed ? token.text.substr(1, token.text.size() - 2)
+                                                                 : token.text);
+    }
+
+    // A plain name stays as written unless SQLite reads it as a keyword (Limit, Order, Key).
     static std::string namePart(const JetToken& token)
     {
-        return token.kind == JetTokenKind::Bracketed ? quotedIdentifier(token.text) : std::string(token.text);
+        if (token.kind == JetTokenKind::Bracketed)
+            return quotedIdentifier(token.text);
+        if (sqlite3_keyword_check(token.text.data(), static_cast<int>(token.text.size())))
+            return quotedName(token.text);
+        return std::string(token.text);
     }
 
     // Werkgever, [Werkgever], WG.Naam, k.*
     SqlPiece parseName()
     {
         const JetToken& first = advance();
-        SqlPiece piece{std::string(first.leading), namePart(first), P::Atom, SqlValueKind::Column};
+        SqlPiece piece{std::string(first.leading), namePart(first), P::Atom, SqlValueKind::Column, plainName(first)};
         while (isSymbol(peek(), ".")) {
             advance();
             piece.text += '.';
             const JetToken& part = advance();
             if (part.kind == JetTokenKind::Word || part.kind == JetTokenKind::Bracketed) {
                 piece.text += namePart(part);
+                piece.column = plainName(part);
                 continue;
             }
             if (isSymbol(part, "*")) {
                 piece.text += '*';
                 piece.kind = SqlValueKind::Other;
+                piece.column.clear();
                 break;
             }
             fail("expected a name after '.'", part);
         }
+        if (piece.kind == SqlValueKind::Column && m_columns && m_columns->neverText(piece.column))
+            piece.kind = m_columns->isDate(piece.column) ? SqlValueKind::Date : SqlValueKind::Number;
         return piece;
     }
 
@@ -325,7 +430,7 @@ private:
                 else if (s == "-" && AddPower >= minPower)
                     left = functionOperator("jet_sub", std::move(left), AddPower, SqlValueKind::Other);
                 else if (s == "*" && MulPower >= minPower)
-                    left = nativeOperator(std::move(left), MulPower, P::Multiplicative);
+                    left = multiplication(std::move(left));
                 else if (s == "/" && MulPower >= minPower)
                     left = functionOperator("jet_div", std::move(left), MulPower, SqlValueKind::Number);
                 else if (s == "\\" && IntDivPower >= minPower)
@@ -347,9 +452,9 @@ private:
             if (isWord(op, "MOD") && ModPower >= minPower)
                 left = functionOperator("jet_mod", std::move(left), ModPower, SqlValueKind::Number);
             else if (isWord(op, "AND") && AndPower >= minPower)
-                left = nativeOperator(std::move(left), AndPower, P::And);
+                left = logicalOperator(std::move(left), AndPower, P::And);
             else if (isWord(op, "OR") && OrPower >= minPower)
-                left = nativeOperator(std::move(left), OrPower, P::Or);
+                left = logicalOperator(std::move(left), OrPower, P::Or);
             else if (ComparePower >= minPower && isPredicateWord(op))
                 left = predicate(std::move(left));
             else
@@ -369,9 +474,16 @@ private:
 
     SqlPiece functionOperator(std::string_view function, SqlPiece left, int power, SqlValueKind kind)
     {
-        advance();
-        const SqlPiece right = parseExpression(power + 1);
-        SqlPiece result{left.leading, std::string(function), P::Atom, kind};
+        const JetToken& op = advance();
+        const std::string pending = left.text + " " + std::string(op.text);
+        const TranslatedSoFar guard(*this, pending);
+        SqlPiece right = asJetValue(parseExpression(power + 1));
+        left = asJetValue(std::move(left));
+        if (function == "jet_concat") { // & joins text
+            left = asJetText(std::move(left));
+            right = asJetText(std::move(right));
+        }
+        SqlPiece result{left.leading, std::string(function), P::Atom, kind, {}};
         result.text += '(' + left.text + ", " + right.text + ')';
         return result;
     }
@@ -384,57 +496,80 @@ private:
     static SqlPiece combine(const SqlPiece& left, std::string_view opLeading, std::string_view opText,
                             const SqlPiece& right, int precedence, SqlValueKind kind)
     {
-        SqlPiece result{left.leading, bindingAtLeast(left, precedence), precedence, kind};
+        SqlPiece result{left.leading, bindingAtLeast(left, precedence), precedence, kind, {}};
         emit(result.text, opLeading, opText);
         emit(result.text, right.leading, operandAbove(right, precedence));
         return result;
     }
 
-    SqlPiece nativeOperator(SqlPiece left, int power, int precedence)
+    SqlPiece multiplication(SqlPiece left)
     {
         const JetToken& op = advance();
+        const std::string pending = left.text + " " + std::string(op.text);
+        const TranslatedSoFar guard(*this, pending);
+        const SqlPiece right = asJetValue(parseExpression(MulPower + 1));
+        return combine(asJetValue(std::move(left)), op.leading, op.text, right, P::Multiplicative,
+                       SqlValueKind::Number);
+    }
+
+    // And and Or test their operands as conditions; used as a value, the result becomes -1/0.
+    SqlPiece logicalOperator(SqlPiece left, int power, int precedence)
+    {
+        const JetToken& op = advance();
+        const std::string pending = left.text + " " + std::string(op.text);
+        const TranslatedSoFar guard(*this, pending);
         const SqlPiece right = parseExpression(power + 1);
-        return combine(left, op.leading, op.text, right, precedence, SqlValueKind::Number);
+        return combine(left, op.leading, op.text, right, precedence, SqlValueKind::Truth);
     }
 
-    // Jet compares text without regard to case. Where a column takes part, its NOCASE collation does that;
-    // between two other values (a function result and a parameter, say) the comparison asks for it itself.
-    static void compareAsNocase(SqlPiece& operand)
-    {
-        operand.text = bindingAtLeast(operand, P::Atom) + " COLLATE NOCASE";
-        operand.precedence = P::Atom;
-    }
-
-    static bool needsNocase(const SqlPiece& a, const SqlPiece& b)
-    {
-        return a.kind == SqlValueKind::Other && b.kind == SqlValueKind::Other;
-    }
-
+    // Jet compares text without regard to case, for every letter of the Windows-1252 set; the comparison asks
+    // for the Jet collation unless a side is a number, so that comparisons of number and date columns keep
+    // their indexes.
     SqlPiece comparison(SqlPiece left, int precedence)
     {
         const JetToken& op = advance();
-        SqlPiece right = parseExpression(ComparePower + 1);
-        if (needsNocase(left, right))
-            compareAsNocase(right);
-        return combine(left, op.leading, op.text, right, precedence, SqlValueKind::Number);
+        const std::string pending = left.text + " " + std::string(op.text);
+        const TranslatedSoFar guard(*this, pending);
+        SqlPiece right = asJetValue(parseExpression(ComparePower + 1));
+        left = asJetValue(std::move(left));
+        if (left.kind == SqlValueKind::Date)
+            right = asJetDate(std::move(right));
+        else if (right.kind == SqlValueKind::Date)
+            left = asJetDate(std::move(left));
+        if (mayBeText(left) && mayBeText(right))
+            right = withJetCollation(std::move(right));
+        return combine(left, op.leading, op.text, right, precedence, SqlValueKind::Truth);
     }
 
     // [NOT] LIKE, [NOT] IN, [NOT] BETWEEN and IS [NOT] NULL after their left operand.
     SqlPiece predicate(SqlPiece left)
     {
+        left = asJetValue(std::move(left));
         std::string opText;
         const JetToken* op = &advance();
         std::string_view opLeading = op->leading;
-        if (isWord(*op, "NOT")) {
+        const bool negated = isWord(*op, "NOT");
+        if (negated) {
             opText = std::string(op->text);
             op = &advance();
             emit(opText, op->leading, op->text);
         } else {
             opText = std::string(op->text);
         }
+        const std::string pending = left.text + " " + opText;
+        const TranslatedSoFar guard(*this, pending);
         if (isWord(*op, "LIKE")) {
-            const SqlPiece pattern = parseExpression(ComparePower + 1);
-            return combine(left, opLeading, opText, pattern, P::Equality, SqlValueKind::Number);
+            // Jet's wildcards and character lists, with Jet's text comparison.
+            const SqlPiece pattern = asJetValue(parseExpression(ComparePower + 1));
+            if (isWord(peek(), "ESCAPE"))
+                fail("LIKE ... ESCAPE cannot be translated", peek());
+            SqlPiece result{
+                left.leading, "jet_like(" + left.text + ", " + pattern.text + ")", P::Atom, SqlValueKind::Truth, {}};
+            if (negated) {
+                result.text = "NOT " + result.text;
+                result.precedence = P::Not;
+            }
+            return result;
         }
         if (isWord(*op, "IS")) {
             if (isWord(peek(), "NOT")) {
@@ -445,17 +580,21 @@ private:
                 fail("IS must be followed by NULL or NOT NULL", peek());
             const JetToken& null = advance();
             return combine(left, opLeading, opText, SqlPiece{std::string(null.leading), "NULL"}, P::Equality,
-                           SqlValueKind::Number);
+                           SqlValueKind::Truth);
         }
-        if (left.kind == SqlValueKind::Other)
-            compareAsNocase(left);
+        if (mayBeText(left))
+            left = withJetCollation(std::move(left));
         if (isWord(*op, "BETWEEN")) {
-            const SqlPiece low = parseExpression(ComparePower + 1);
+            SqlPiece low = asJetValue(parseExpression(ComparePower + 1));
             if (!isWord(peek(), "AND"))
                 fail("BETWEEN without AND", peek());
             const JetToken& conjunction = advance();
-            const SqlPiece high = parseExpression(ComparePower + 1);
-            SqlPiece result = combine(left, opLeading, opText, low, P::Equality, SqlValueKind::Number);
+            SqlPiece high = asJetValue(parseExpression(ComparePower + 1));
+            if (left.kind == SqlValueKind::Date) {
+                low = asJetDate(std::move(low));
+                high = asJetDate(std::move(high));
+            }
+            SqlPiece result = combine(left, opLeading, opText, low, P::Equality, SqlValueKind::Truth);
             emit(result.text, conjunction.leading, conjunction.text);
             emit(result.text, high.leading, operandAbove(high, P::Equality));
             return result;
@@ -464,38 +603,48 @@ private:
         if (!isSymbol(peek(), "("))
             fail("IN must be followed by '('", peek());
         const JetToken& open = advance();
-        SqlPiece list{std::string(open.leading), "(" + parenthesisedContents(), P::Atom, SqlValueKind::Other};
+        const std::string opening = " (";
+        const TranslatedSoFar openGuard(*this, opening);
+        const bool dates = left.kind == SqlValueKind::Date;
+        SqlPiece list{std::string(open.leading), "(" + parenthesisedContents(nullptr, dates), P::Atom,
+                      SqlValueKind::Other, {}};
         const JetToken& close = expectClose();
         emit(list.text, close.leading, ")");
-        return combine(left, opLeading, opText, list, P::Equality, SqlValueKind::Number);
+        return combine(left, opLeading, opText, list, P::Equality, SqlValueKind::Truth);
     }
 
-    // After "(": a subquery, or one or more expressions separated by commas; stops before ")".
-    std::string parenthesisedContents(SqlValueKind* singleKind = nullptr)
+    // After "(": a subquery, or one or more expressions separated by commas; stops before ")". One expression
+    // keeps what it is (a truth value stays one); in a list every item is a value, with `dates` a date.
+    std::string parenthesisedContents(SqlValueKind* singleKind = nullptr, bool dates = false)
     {
         if (isWord(peek(), "SELECT"))
             return translateLevel(true, Context::Expression);
-        std::string out;
-        std::size_t count = 0;
+        std::vector<SqlPiece> items;
+        std::vector<std::string_view> separators;
         while (true) {
-            const SqlPiece item = parseExpression(OrPower);
-            emit(out, item.leading, item.text);
-            if (singleKind)
-                *singleKind = item.kind;
-            ++count;
+            items.push_back(parseExpression(OrPower));
             if (!isSymbol(peek(), ","))
                 break;
-            emit(out, advance().leading, ",");
+            separators.push_back(advance().leading);
         }
-        if (singleKind && count > 1)
-            *singleKind = SqlValueKind::Other;
+        std::string out;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                emit(out, separators[i - 1], ",");
+            SqlPiece item = items.size() > 1 || dates ? asJetValue(std::move(items[i])) : std::move(items[i]);
+            if (dates)
+                item = asJetDate(std::move(item));
+            emit(out, item.leading, item.text);
+        }
+        if (singleKind)
+            *singleKind = items.size() == 1 ? items.front().kind : SqlValueKind::Other;
         return out;
     }
 
     SqlPiece parsePrefix()
     {
         const JetToken& token = peek();
-        SqlPiece piece{std::string(token.leading), {}, P::Atom, SqlValueKind::Other};
+        SqlPiece piece{std::string(token.leading), {}, P::Atom, SqlValueKind::Other, {}};
         switch (token.kind) {
         case JetTokenKind::Number:
             advance();
@@ -514,6 +663,7 @@ private:
         case JetTokenKind::DateLiteral:
             advance();
             piece.text = isoLiteralFromDateLiteral(token.text);
+            piece.kind = SqlValueKind::Date;
             return piece;
         case JetTokenKind::Identity:
             if (!equalsIgnoreCase(token.text, "@@IDENTITY"))
@@ -546,7 +696,7 @@ private:
             return piece;
         }
         if (token.text == "-" || token.text == "+") {
-            const SqlPiece operand = parseExpression(UnaryPower);
+            const SqlPiece operand = asJetValue(parseExpression(UnaryPower));
             piece.text = token.text;
             emit(piece.text, operand.leading, bindingAtLeast(operand, P::Unary));
             piece.precedence = P::Unary;
@@ -564,12 +714,20 @@ private:
     {
         const JetToken& token = peek();
         if (isWord(token, "NOT")) {
+            // Not of a truth value is a truth value; Not of a number is Jet's bitwise Not (Not -1 is 0).
             advance();
             const SqlPiece operand = parseExpression(NotPower);
-            piece.text = token.text;
-            emit(piece.text, operand.leading, bindingAtLeast(operand, P::Not));
-            piece.precedence = P::Not;
-            piece.kind = SqlValueKind::Number;
+            if (operand.kind == SqlValueKind::Truth) {
+                piece.text = token.text;
+                emit(piece.text, operand.leading, bindingAtLeast(operand, P::Not));
+                piece.precedence = P::Not;
+                piece.kind = SqlValueKind::Truth;
+            } else {
+                piece.text = "~";
+                emit(piece.text, operand.leading, bindingAtLeast(operand, P::Unary));
+                piece.precedence = P::Unary;
+                piece.kind = SqlValueKind::Number;
+            }
             return piece;
         }
         if (isWord(token, "EXISTS")) {
@@ -582,7 +740,7 @@ private:
             piece.text += translateLevel(true, Context::Expression);
             const JetToken& close = expectClose();
             emit(piece.text, close.leading, ")");
-            piece.kind = SqlValueKind::Number;
+            piece.kind = SqlValueKind::Truth;
             return piece;
         }
         if (isWord(token, "NULL")) {
@@ -619,21 +777,27 @@ private:
             }
         }
         call.closeLeading = expectClose().leading;
-        SqlPiece translated = translateFunctionCall(call);
-        translated.leading = std::move(piece.leading);
-        return translated;
+        try {
+            SqlPiece translated = translateFunctionCall(call);
+            translated.leading = std::move(piece.leading);
+            return translated;
+        } catch (const DbError& error) {
+            fail(error.what(), name);
+        }
     }
 
     std::string_view m_sql;
     std::vector<JetToken> m_tokens;
+    const JetColumnTypes* m_columns;
     std::size_t m_pos = 0;
+    std::vector<const std::string*> m_translatedSoFar;
 };
 
 } // namespace
 
-std::string translateJetSql(std::string_view jetSql)
+std::string translateJetSql(std::string_view jetSql, const JetColumnTypes* columns)
 {
-    return Translator(jetSql).run();
+    return Translator(jetSql, columns).run();
 }
 
 } // namespace pxl::db

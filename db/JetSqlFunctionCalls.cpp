@@ -1,6 +1,7 @@
 #include "db/JetSqlFunctionCalls.h"
 
 #include "db/DbError.h"
+#include "db/JetSql.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,7 @@ namespace pxl::db {
 namespace {
 
 namespace P = sqlite_precedence;
+using K = SqlValueKind;
 
 std::string upperName(std::string_view name)
 {
@@ -28,109 +30,111 @@ void expectArguments(const JetFunctionCall& call, std::size_t least, std::size_t
     std::string wanted = std::to_string(least);
     if (most != least)
         wanted += " or " + std::to_string(most);
-    throw DbError("Jet SQL: " + std::string(call.name) + " takes " + wanted + " argument(s), not " +
-                  std::to_string(count) + ", at position " + std::to_string(call.offset + 1));
+    throw DbError(std::string(call.name) + " takes " + wanted + " argument(s), not " + std::to_string(count));
 }
 
-const std::string& argument(const JetFunctionCall& call, std::size_t index)
+// The argument as a value: a truth value becomes -1/0.
+std::string value(const JetFunctionCall& call, std::size_t index)
 {
-    return call.arguments[index].text;
+    return asJetValue(call.arguments[index]).text;
 }
 
 SqlPiece piece(std::string text, SqlValueKind kind, int precedence = P::Atom)
 {
-    return SqlPiece{{}, std::move(text), precedence, kind};
+    return SqlPiece{{}, std::move(text), precedence, kind, {}};
 }
 
-// name(a, b, ...) with the arguments as translated, without the whitespace around them.
-SqlPiece sqliteCall(std::string_view name, const JetFunctionCall& call, SqlValueKind kind)
+// name(a, b, ...) with the arguments as values, without the whitespace around them; with textFirst the first
+// argument as text.
+SqlPiece sqliteCall(std::string_view name, const JetFunctionCall& call, SqlValueKind kind, bool textFirst = false)
 {
     std::string text(name);
     text += '(';
     for (std::size_t i = 0; i < call.arguments.size(); ++i) {
         if (i > 0)
             text += ", ";
-        text += argument(call, i);
+        text += i == 0 && textFirst ? asJetText(call.arguments[0]).text : value(call, i);
     }
     text += ')';
     return piece(std::move(text), kind);
 }
 
-SqlPiece asWritten(const JetFunctionCall& call, SqlValueKind kind)
+// An aggregate as written; Min and Max of text compare it the way Jet compares text.
+SqlPiece aggregate(const JetFunctionCall& call, std::string_view name)
 {
+    expectArguments(call, 1, 1);
+    SqlPiece argument = asJetValue(call.arguments[0]);
+    if ((name == "MIN" || name == "MAX") && mayBeText(argument))
+        argument = withJetCollation(std::move(argument));
     std::string text(call.name);
     text += call.openLeading;
     text += '(';
-    for (std::size_t i = 0; i < call.arguments.size(); ++i) {
-        if (i > 0) {
-            text += call.separatorLeading[i - 1];
-            text += ',';
-        }
-        appendSql(text, call.arguments[i].leading);
-        appendSql(text, call.arguments[i].text);
-    }
+    appendSql(text, argument.leading);
+    appendSql(text, argument.text);
     text += call.closeLeading;
     text += ')';
-    return piece(std::move(text), kind);
+    return piece(std::move(text), name == "COUNT" || name == "SUM" || name == "AVG" ? K::Number : K::Other);
 }
+
+struct Translation {
+    std::string_view jet;
+    std::string_view sqlite;
+    std::size_t least;
+    std::size_t most;
+    SqlValueKind kind;
+    bool textFirst = false; // reads its first argument as text
+};
+
+// Jet functions carried out by a function of this system (JetSqlFunctions.cpp) under the name jet_<name>.
+constexpr Translation Functions[] = {
+    {"MID", "jet_mid", 2, 3, K::Other, true},
+    {"LEFT", "jet_left", 2, 2, K::Other, true},
+    {"RIGHT", "jet_right", 2, 2, K::Other, true},
+    {"LEN", "jet_len", 1, 1, K::Number, true},
+    {"UCASE", "jet_ucase", 1, 1, K::Other, true},
+    {"LCASE", "jet_lcase", 1, 1, K::Other, true},
+    {"TRIM", "jet_trim", 1, 1, K::Other, true},
+    {"LTRIM", "jet_ltrim", 1, 1, K::Other, true},
+    {"RTRIM", "jet_rtrim", 1, 1, K::Other, true},
+    {"CSTR", "jet_cstr", 1, 1, K::Other, true},
+    {"CINT", "jet_cint", 1, 1, K::Number},
+    {"CLNG", "jet_clng", 1, 1, K::Number},
+    {"CDBL", "jet_cdbl", 1, 1, K::Number},
+    {"INT", "jet_int", 1, 1, K::Number},
+    {"FIX", "jet_fix", 1, 1, K::Number},
+    {"ABS", "jet_abs", 1, 1, K::Number},
+    {"ROUND", "jet_round", 1, 2, K::Number},
+    {"FORMAT", "jet_format", 1, 2, K::Other},
+    {"YEAR", "jet_year", 1, 1, K::Number},
+    {"MONTH", "jet_month", 1, 1, K::Number},
+    {"DAY", "jet_day", 1, 1, K::Number},
+};
 
 } // namespace
 
 SqlPiece translateFunctionCall(const JetFunctionCall& call)
 {
     const std::string name = upperName(call.name);
-    using K = SqlValueKind;
 
     if (name == "IIF") {
         expectArguments(call, 3, 3);
-        return piece("CASE WHEN " + argument(call, 0) + " THEN " + argument(call, 1) + " ELSE " + argument(call, 2) +
-                         " END",
+        const SqlPiece& condition = call.arguments[0];
+        return piece("CASE WHEN " + condition.text + " THEN " + value(call, 1) + " ELSE " + value(call, 2) + " END",
                      K::Other);
     }
     if (name == "ISNULL") {
         expectArguments(call, 1, 1);
-        return piece("CASE WHEN " + bindingAtLeast(call.arguments[0], P::Equality + 1) + " IS NULL THEN -1 ELSE 0 END",
-                     K::Number);
+        return piece(bindingAtLeast(call.arguments[0], P::Equality + 1) + " IS NULL", K::Truth, P::Equality);
     }
     if (name == "NZ") {
         expectArguments(call, 1, 2);
-        return piece("coalesce(" + argument(call, 0) + ", " + (call.arguments.size() == 2 ? argument(call, 1) : "''") +
-                         ")",
+        return piece("coalesce(" + value(call, 0) + ", " + (call.arguments.size() == 2 ? value(call, 1) : "''") + ")",
                      K::Other);
     }
-    if (name == "MID") {
-        expectArguments(call, 2, 3);
-        return sqliteCall("substr", call, K::Other);
-    }
-    if (name == "LEFT") {
-        expectArguments(call, 2, 2);
-        return piece("substr(" + argument(call, 0) + ", 1, " + argument(call, 1) + ")", K::Other);
-    }
-    if (name == "RIGHT") {
-        expectArguments(call, 2, 2);
-        return sqliteCall("jet_right", call, K::Other);
-    }
-    if (name == "LEN") {
-        expectArguments(call, 1, 1);
-        return sqliteCall("length", call, K::Number);
-    }
-
-    struct Simple {
-        std::string_view jet;
-        std::string_view sqlite;
-        SqlValueKind kind;
-    };
-    static constexpr Simple OneArgument[] = {
-        {"UCASE", "jet_ucase", K::Other}, {"LCASE", "jet_lcase", K::Other}, {"TRIM", "trim", K::Other},
-        {"LTRIM", "ltrim", K::Other},     {"RTRIM", "rtrim", K::Other},     {"CINT", "jet_cint", K::Number},
-        {"CLNG", "jet_clng", K::Number},  {"CDBL", "jet_cdbl", K::Number},  {"CSTR", "jet_cstr", K::Other},
-        {"INT", "jet_int", K::Number},    {"FIX", "jet_fix", K::Number},    {"ABS", "abs", K::Number},
-        {"YEAR", "jet_year", K::Number},  {"MONTH", "jet_month", K::Number}, {"DAY", "jet_day", K::Number},
-    };
-    for (const Simple& simple : OneArgument) {
-        if (name == simple.jet) {
-            expectArguments(call, 1, 1);
-            return sqliteCall(simple.sqlite, call, simple.kind);
+    for (const Translation& function : Functions) {
+        if (name == function.jet) {
+            expectArguments(call, function.least, function.most);
+            return sqliteCall(function.sqlite, call, function.kind, function.textFirst);
         }
     }
     if (name == "NOW") {
@@ -141,9 +145,9 @@ SqlPiece translateFunctionCall(const JetFunctionCall& call)
         expectArguments(call, 0, 0);
         return piece("date('now', 'localtime')", K::Other);
     }
-    if (name == "COUNT" || name == "SUM" || name == "AVG")
-        return asWritten(call, K::Number);
-    return asWritten(call, K::Other);
+    if (name == "COUNT" || name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX")
+        return aggregate(call, name);
+    throw DbError("the function " + std::string(call.name) + " is not supported");
 }
 
 } // namespace pxl::db

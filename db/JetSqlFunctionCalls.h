@@ -18,9 +18,9 @@ struct JetFunctionCall {
     std::size_t offset = 0;                    // where the name starts, for messages
 };
 
-// The SQLite expression with the meaning of the Jet call (its leading whitespace left empty). Functions
-// Jet and SQLite share, and functions this translator does not know, are kept as written. Throws DbError
-// when a known function gets a number of arguments it does not take.
+// The SQLite expression with the meaning of the Jet call (its leading whitespace left empty). The aggregates
+// Count, Sum, Min, Max and Avg keep their shared meaning. Throws DbError naming the construct for a function
+// this translator does not know and for a number of arguments the function does not take.
 SqlPiece translateFunctionCall(const JetFunctionCall& call);
 
 } // namespace pxl::db

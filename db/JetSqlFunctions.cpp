@@ -2,9 +2,13 @@
 
 #include "db/DateTime.h"
 #include "db/DbError.h"
+#include "db/JetSqlFormat.h"
+#include "db/JetSqlText.h"
+#include "db/Value.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -100,21 +104,12 @@ std::optional<DateTime> dateOf(sqlite3_value* value)
     }
 }
 
-std::string realText(double value)
-{
-    char buffer[32];
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        std::snprintf(buffer, sizeof buffer, "%.0f", value);
-    else
-        std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
-}
-
-// The value as Jet turns it into text: numbers without a trailing ".0".
+// The value as Jet turns it into text in the Dutch locale: numbers with a decimal comma and without a
+// trailing ",0".
 std::string jetText(sqlite3_value* value)
 {
     if (sqlite3_value_type(value) == SQLITE_FLOAT)
-        return realText(sqlite3_value_double(value));
+        return formatDutchNumber(sqlite3_value_double(value));
     return std::string(textOf(value));
 }
 
@@ -279,29 +274,84 @@ void jetRight(sqlite3_context* context, int argc, sqlite3_value** argv)
     resultText(context, text.substr(start));
 }
 
-// UCase and LCase for ASCII and the accented letters of Latin-1 (é, ë, ü, ...), which Dutch names use.
+// UCase and LCase for every letter of the Windows-1252 set.
 template <bool Upper>
 void jetChangeCase(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(context);
-    std::string text = jetText(argv[0]);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (Upper && c >= 'a' && c <= 'z')
-            text[i] = static_cast<char>(c - 32);
-        else if (!Upper && c >= 'A' && c <= 'Z')
-            text[i] = static_cast<char>(c + 32);
-        else if (c == 0xC3 && i + 1 < text.size()) {
-            auto next = static_cast<unsigned char>(text[i + 1]);
-            if (Upper && next >= 0xA0 && next <= 0xBE && next != 0xB7)
-                text[i + 1] = static_cast<char>(next - 0x20);
-            else if (!Upper && next >= 0x80 && next <= 0x9E && next != 0x97)
-                text[i + 1] = static_cast<char>(next + 0x20);
-            ++i;
-        }
+    const std::string text = jetText(argv[0]);
+    resultText(context, Upper ? upperCase(text) : lowerCase(text));
+}
+
+// Where the character with index `count` (0-based) starts, or the text's end.
+std::size_t byteOffsetOfCharacter(const std::string& text, sqlite3_int64 count)
+{
+    std::size_t at = 0;
+    for (sqlite3_int64 i = 0; i < count && at < text.size(); ++i) {
+        ++at;
+        while (at < text.size() && isContinuationByte(text[at]))
+            ++at;
     }
-    resultText(context, text);
+    return at;
+}
+
+std::optional<sqlite3_int64> wholeArgument(sqlite3_value* value)
+{
+    const auto number = numberOf(value);
+    return number ? roundedWhole(*number) : std::nullopt;
+}
+
+// Mid(text, start[, length]): start counts from 1; a start below 1 or a negative length is an error.
+void jetMid(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    const auto start = wholeArgument(argv[1]);
+    const auto length = argc > 2 ? wholeArgument(argv[2]) : std::optional<sqlite3_int64>(-1);
+    if (!start || *start < 1 || !length || (argc > 2 && *length < 0))
+        return sqlite3_result_error(context, InvalidArgument, -1);
+    const std::string text = jetText(argv[0]);
+    const std::size_t from = byteOffsetOfCharacter(text, *start - 1);
+    const std::size_t to = argc > 2 ? from + byteOffsetOfCharacter(text.substr(from), *length) : text.size();
+    resultText(context, text.substr(from, to - from));
+}
+
+// Left(text, n): the first n characters.
+void jetLeft(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(context);
+    const auto n = wholeArgument(argv[1]);
+    if (!n || *n < 0)
+        return sqlite3_result_error(context, InvalidArgument, -1);
+    const std::string text = jetText(argv[0]);
+    resultText(context, text.substr(0, byteOffsetOfCharacter(text, *n)));
+}
+
+void jetLen(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    const std::string text = jetText(argv[0]);
+    sqlite3_int64 characters = 0;
+    for (const char c : text)
+        characters += isContinuationByte(c) ? 0 : 1;
+    sqlite3_result_int64(context, characters);
+}
+
+// Trim, LTrim and RTrim remove spaces only.
+template <bool Leading, bool Trailing> void jetTrim(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    const std::string text = jetText(argv[0]);
+    std::size_t from = 0, to = text.size();
+    while (Leading && from < to && text[from] == ' ')
+        ++from;
+    while (Trailing && to > from && text[to - 1] == ' ')
+        --to;
+    resultText(context, text.substr(from, to - from));
 }
 
 // CInt and CLng: rounded to a whole number within the type's range.
@@ -352,6 +402,104 @@ void jetWholePart(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_double(context, TowardZero ? std::trunc(number->real) : std::floor(number->real));
 }
 
+void jetAbs(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    const auto number = numberOf(argv[0]);
+    if (!number)
+        return sqlite3_result_error(context, TypeMismatch, -1);
+    if (number->integer && number->whole != std::numeric_limits<sqlite3_int64>::min())
+        return sqlite3_result_int64(context, number->whole < 0 ? -number->whole : number->whole);
+    sqlite3_result_double(context, std::fabs(number->value()));
+}
+
+// Round(x[, decimals]) rounds halves to the even neighbour: Round(2.5) is 2, Round(0.125, 2) is 0.12. A
+// half in the written decimal value counts as a half even where the binary value lies a hair off it.
+void jetRound(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    const auto number = numberOf(argv[0]);
+    const auto decimals = argc > 1 ? numberOf(argv[1]) : std::optional<Number>(Number{true, 0, 0});
+    if (!number || !decimals)
+        return sqlite3_result_error(context, TypeMismatch, -1);
+    const auto places = roundedWhole(*decimals);
+    if (!places || *places < 0 || *places > 15)
+        return sqlite3_result_error(context, InvalidArgument, -1);
+    if (number->integer)
+        return sqlite3_result_int64(context, number->whole);
+    const double scale = std::pow(10.0, static_cast<double>(*places));
+    const double scaled = number->real * scale;
+    const double below = std::floor(scaled);
+    const double fraction = scaled - below;
+    const double tolerance = 1e-9 * std::max(1.0, std::fabs(scaled));
+    double rounded = std::nearbyint(scaled);
+    if (std::fabs(fraction - 0.5) <= tolerance)
+        rounded = std::fmod(below, 2.0) == 0 ? below : below + 1;
+    sqlite3_result_double(context, rounded / scale);
+}
+
+// Format(value[, pattern]): numbers (and text that reads as a number) and dates; other text unchanged.
+// A null value gives empty text.
+void jetFormat(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const std::string pattern = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? jetText(argv[1]) : "";
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return resultText(context, "");
+    try {
+        const bool asDate = isDatePattern(pattern);
+        if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+            if (const auto date = parseDateText(textOf(argv[0])))
+                return resultText(context, asDate || pattern.empty() ? formatDate(*date, pattern)
+                                                                     : formatNumber(toSerialDate(*date), pattern));
+        }
+        const auto number = numberOf(argv[0]);
+        if (!number) {
+            // Other text comes back as it is, but only where the pattern is one this system formats.
+            if (!pattern.empty())
+                asDate ? formatDate(DateTime{}, pattern) : formatNumber(0, pattern);
+            return resultText(context, jetText(argv[0]));
+        }
+        if (asDate)
+            return resultText(context, formatDate(fromSerialDate(number->value()), pattern));
+        resultText(context, formatNumber(number->value(), pattern));
+    } catch (const FormatPatternError& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+// A date column's value as Jet writes it as text: 'dd-mm-yyyy', with the time when one is set. A value
+// that is no date stays as it is.
+void jetDateText(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        if (const auto date = parseDateText(textOf(argv[0])))
+            return resultText(context, toDutchText(*date));
+    }
+    resultText(context, jetText(argv[0]));
+}
+
+// A value compared with a date column, as Jet turns it into a date: the storage form of the date.
+void jetToDate(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    if (const auto date = dateOf(argv[0]))
+        return resultText(context, toStorageText(*date));
+    sqlite3_result_error(context, TypeMismatch, -1);
+}
+
+// value LIKE pattern, as Jet matches it; null when either is null.
+void jetLike(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(context);
+    sqlite3_result_int(context, likeMatches(jetText(argv[0]), jetText(argv[1])) ? 1 : 0);
+}
+
 enum class DatePart { Year, Month, Day };
 
 template <DatePart Part>
@@ -397,6 +545,21 @@ constexpr Registration Functions[] = {
     {"jet_cstr", 1, jetCStr},
     {"jet_int", 1, jetWholePart<false>},
     {"jet_fix", 1, jetWholePart<true>},
+    {"jet_mid", 2, jetMid},
+    {"jet_mid", 3, jetMid},
+    {"jet_left", 2, jetLeft},
+    {"jet_len", 1, jetLen},
+    {"jet_trim", 1, jetTrim<true, true>},
+    {"jet_ltrim", 1, jetTrim<true, false>},
+    {"jet_rtrim", 1, jetTrim<false, true>},
+    {"jet_abs", 1, jetAbs},
+    {"jet_round", 1, jetRound},
+    {"jet_round", 2, jetRound},
+    {"jet_format", 1, jetFormat},
+    {"jet_format", 2, jetFormat},
+    {"jet_like", 2, jetLike},
+    {"jet_datetext", 1, jetDateText},
+    {"jet_todate", 1, jetToDate},
     {"jet_year", 1, jetDatePart<DatePart::Year>},
     {"jet_month", 1, jetDatePart<DatePart::Month>},
     {"jet_day", 1, jetDatePart<DatePart::Day>},
@@ -413,6 +576,12 @@ void registerJetFunctions(sqlite3* db)
         if (rc != SQLITE_OK)
             throw DbError(std::string("registerJetFunctions: ") + r.name + ": " + sqlite3_errmsg(db));
     }
+    const auto compare = [](void*, int aLength, const void* a, int bLength, const void* b) {
+        return compareIgnoringCase(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(aLength)),
+                                   std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(bLength)));
+    };
+    if (sqlite3_create_collation_v2(db, JetTextCollation, SQLITE_UTF8, nullptr, compare, nullptr) != SQLITE_OK)
+        throw DbError(std::string("registerJetFunctions: ") + JetTextCollation + ": " + sqlite3_errmsg(db));
 }
 
 } // namespace pxl::db

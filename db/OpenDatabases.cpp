@@ -4,12 +4,16 @@
 #include "db/ConnectDatabase.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbError.h"
+#include "db/IntegrityCheck.h"
 #include "db/OverschrijvenToegestaan.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "run/Conversion.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace pxl::db {
 
@@ -34,6 +38,33 @@ class PlainMessage : public DbError {
 public:
     using DbError::DbError;
 };
+
+const char* const OldFormat = "De door u opgegeven PXL 2023 database, heeft niet het goede formaat. Alleen databases "
+                              "gemaakt met PXL 2023.02 of hoger kunnen worden geconverteerd.";
+const char* const NewFormat = "De door u opgegeven Paxelon 2024 database heeft niet het goede formaat. (2023)";
+
+// Versions of the 2023 edition run from 202301 up to, not including, the first of the 2024 edition.
+constexpr std::int64_t EersteVersie2023 = 202301;
+constexpr std::int64_t EersteVersie2024 = 202400;
+
+// The version a database's [Versie] table holds, for the refusal: " (gevonden versie: 202401)".
+std::string gevondenVersie(const std::optional<Value>& versie)
+{
+    if (!versie)
+        return " (geen versie gevonden)";
+    if (isNull(*versie))
+        return " (gevonden versie: leeg)";
+    return " (gevonden versie: " + valueAsString(*versie, FieldType::Unknown) + ")";
+}
+
+// Only a whole number counts: a text or a fraction is no version of the 2023 edition.
+bool isEditie2023(const std::optional<Value>& versie)
+{
+    if (!versie)
+        return false;
+    const auto* nummer = std::get_if<std::int64_t>(&*versie);
+    return nummer && *nummer >= EersteVersie2023 && *nummer < EersteVersie2024;
+}
 
 void removeLeftovers(const fs::path& folder)
 {
@@ -86,7 +117,7 @@ fs::path requireFolder(const fs::path& folder, const char* missingMessage)
 void openOldDatabase(run::Conversion& conversion)
 {
     const fs::path file = fileInFolder(conversion.settings.oldFolder, OldDatabaseName);
-    ConnectDatabase(conversion.oldConn, file.string(), conversion.settings.databasePassword);
+    ConnectDatabase(conversion.oldConn, file.string(), conversion.settings.databasePassword, ReadShareDenyWrite);
 }
 
 void OpenNewPXLDatabase(run::Conversion& conversion)
@@ -112,11 +143,12 @@ void OpenDatabases(run::Conversion& conversion)
     if (conversion.state.Annuleren)
         return;
     try {
+        conversion.integrityCheck.abandon();
         conversion.status("Databases openen...");
         if (conversion.state.DatabaseDriver.empty())
             throw PlainMessage("Geselecteerde database driver is incorrect.");
-        const fs::path newFolder = requireFolder(conversion.settings.newFolder,
-                                                 "Er is geen Paxelon 2024 database locatie opgegeven.");
+        const fs::path newFolder =
+            requireFolder(conversion.settings.newFolder, "Er is geen Paxelon 2024 database locatie opgegeven.");
         removeLeftovers(newFolder);
         if (fs::exists(newFolder / WorkingCopyName))
             throw PlainMessage(NoWriteRights);
@@ -131,8 +163,14 @@ void OpenDatabases(run::Conversion& conversion)
         openWorkingCopy(conversion);
         conversion.interaction.processEvents();
         ConnectDatabase(conversion.newConstConn, fileInFolder(newFolder, ConstDatabaseName).string(),
-                        conversion.settings.constDatabasePassword);
+                        conversion.settings.constDatabasePassword, ReadShareDenyWrite);
         conversion.interaction.processEvents();
+        // A damaged database converts to wrong data. The working copy and the constants database are checked
+        // here; the 2023 database, by far the largest, on a thread of its own while the user makes the
+        // selections: the steps that convert what they read wait for it.
+        checkNotDamaged(conversion.newConn, fileInFolder(newFolder, NewDatabaseName).string());
+        checkNotDamaged(conversion.newConstConn, conversion.newConstConn.file().string());
+        conversion.integrityCheck.start(conversion.oldConn.file());
 
         CheckRivMot200Database(conversion);
         if (conversion.state.Overschrijven)
@@ -148,6 +186,8 @@ void OpenDatabases(run::Conversion& conversion)
         throw;
     } catch (const CompactionFailed&) {
         throw;
+    } catch (const DamagedDatabase&) {
+        throw;
     } catch (const std::exception& error) {
         throw DbError(std::string("TfrmMain.OpenDatabases: ") + error.what());
     }
@@ -158,13 +198,16 @@ void CheckRivMot200Database(run::Conversion& conversion)
     try {
         Query oldVersion(conversion.oldConn, "select [Versie] from [Versie]");
         oldVersion.open();
-        if (oldVersion.eof() || oldVersion.field("Versie").asInteger() <= 202300)
-            throw PlainMessage("De door u opgegeven PXL 2023 database, heeft niet het goede formaat. Alleen databases "
-                               "gemaakt met PXL 2023.02 of hoger kunnen worden geconverteerd.");
+        const std::optional<Value> oud =
+            oldVersion.eof() ? std::nullopt : std::optional(oldVersion.field("Versie").value());
+        if (!isEditie2023(oud))
+            throw PlainMessage(std::string(OldFormat) + gevondenVersie(oud));
         Query newVersion(conversion.newConn, "select [Versie] from [Versie]");
         newVersion.open();
-        if (newVersion.eof() || newVersion.field("Versie").asString().substr(0, 4) != "2024")
-            throw PlainMessage("De door u opgegeven Paxelon 2024 database heeft niet het goede formaat. (2023)");
+        const std::optional<Value> nieuw =
+            newVersion.eof() ? std::nullopt : std::optional(newVersion.field("Versie").value());
+        if (!nieuw || valueAsString(*nieuw, FieldType::Unknown).substr(0, 4) != "2024")
+            throw PlainMessage(std::string(NewFormat) + gevondenVersie(nieuw));
         if (conversion.state.Overschrijven && !IsOverschrijvenToegestaan(conversion, -1))
             throw PlainMessage("Overschrijven niet toegestaan.");
     } catch (const PlainMessage&) {

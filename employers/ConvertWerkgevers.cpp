@@ -4,9 +4,11 @@
 #include "db/Query.h"
 #include "db/RowCopier.h"
 #include "db/Table.h"
+#include "db/ValueChecks.h"
 #include "employers/ConversieAfgebroken.h"
 #include "employers/Pensioenfondsen.h"
 #include "employers/Sectorpremie.h"
+#include "employers/Waardecontroles.h"
 #include "employers/WerkkostenVorigJaar.h"
 #include "run/Conversion.h"
 
@@ -86,6 +88,7 @@ public:
 
     void run()
     {
+        controleerWerkgevers(m_conversion.oldConn);
         db::Query werkgevers(m_conversion.oldConn,
                              "SELECT WG.Werkgeversnummer, WG.Naam "
                              "  FROM Werkgever WG "
@@ -152,8 +155,11 @@ private:
 
     void schrijfWerkkostenVorigJaar(int werkgeversnummer, int nieuwWerkgeversnummer)
     {
-        const ExactBedrag afwijkendeLoonsom =
-            ExactBedrag::fromEuros(m_source.field(m_oud->afwijkendeLoonsomVoorWkr).asFloat());
+        // An empty deviating wage sum means none: the booked wage sum counts.
+        const ExactBedrag afwijkendeLoonsom = ExactBedrag::fromEuros(
+            db::amount(m_source.field(m_oud->afwijkendeLoonsomVoorWkr), {"Werkgever", werkgeversnummer, {}},
+                       db::NullIs::Allowed)
+                .value_or(0.0));
         const ExactBedrag vrijeRuimte =
             WerkkostenVrijeRuimteVorigJaar(m_conversion.oldConn, werkgeversnummer, afwijkendeLoonsom);
         ExactBedrag kosten;
@@ -179,6 +185,9 @@ private:
 
 void ConvertWerkgevers(run::Conversion& conversion)
 {
+    // The first conversion: nothing read from the 2023 database is written before it is known to be sound.
+    if (!conversion.state.Annuleren)
+        conversion.integrityCheck.waitUntilPassed();
     converteer<WerkgeverConversie>(conversion, "Werkgever conversie mislukt.", "Werkgever");
 }
 

@@ -7,6 +7,7 @@
 #include "db/Table.h"
 #include "employers/ConversieAfgebroken.h"
 #include "employers/Pensioenfondsen.h"
+#include "employers/Waardecontroles.h"
 #include "employers/WerknemerStandaarden.h"
 #include "run/Conversion.h"
 
@@ -56,6 +57,7 @@ public:
 
     void run()
     {
+        controleerWerkgevers(m_conversion.oldConn);
         db::Query werkgevers(m_conversion.oldConn,
                              "select distinct [Werkgeversnummer] from [Werkgever] order by [Werkgeversnummer]");
         werkgevers.open();
@@ -72,6 +74,7 @@ public:
 private:
     void converteerWerknemersVan(int werkgeversnummer)
     {
+        controleerWerknemersVan(m_conversion.oldConn, werkgeversnummer);
         const std::string nummerTekst = std::to_string(werkgeversnummer);
         m_source.setSql("select * from [Werknemersgegevens] where [Werkgeversnummer] = " + nummerTekst +
                         " order by [Werknemersnummer],[IngangsDatum] desc, [Hersteldatum] desc ");

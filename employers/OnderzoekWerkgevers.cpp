@@ -1,12 +1,15 @@
 #include "employers/OnderzoekWerkgevers.h"
 
+#include "db/IntegrityCheck.h"
 #include "db/Query.h"
 #include "employers/AfbreekException.h"
 #include "employers/ConversieException.h"
 #include "employers/DeleteWerkgever.h"
 #include "employers/SelectieTekst.h"
+#include "employers/Waardecontroles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -18,8 +21,11 @@ namespace {
 const char* const MaxNummerSql = "SELECT max(werkgeversnummer) FROM werkgever";
 const char* const LoonbelastingnummerSql = "SELECT loonbelastingnummer, naam  FROM werkgever  WHERE werkgeversnummer = "
                                            ":WGNr ORDER BY ingangsdatum DESC";
+// The 2024 employers whose LB number begins with the given text, compared as text without regard to case.
+// A prefix comparison rather than LIKE: an LB number is data, and its '%' or '_' must not act as wildcards.
+// An empty beginning makes every employer with an LB number a candidate.
 const char* const KandidatenSql = "SELECT DISTINCT werkgeversnummer, loonbelastingnummer, naam  FROM werkgever  "
-                                  "WHERE loonbelastingnummer LIKE :LBNr  ORDER BY werkgeversnummer";
+                                  "WHERE Left(loonbelastingnummer, :Lengte) = :LBNr  ORDER BY werkgeversnummer";
 
 int volgendVrijNummer(db::Connection& newConn)
 {
@@ -39,10 +45,17 @@ std::string loonbelastingnummer(db::Query& query, int werkgeversnummer)
     return nummer;
 }
 
+// Characters, not bytes, as the database counts them.
+std::int64_t aantalTekens(const std::string& tekst)
+{
+    return std::count_if(tekst.begin(), tekst.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; });
+}
+
 std::vector<run::RestoreCandidate> kandidaten(db::Query& query, const std::string& begin)
 {
     std::vector<run::RestoreCandidate> gevonden;
-    query.param("LBNr").setString(begin + "%");
+    query.param("Lengte").setInteger(aantalTekens(begin));
+    query.param("LBNr").setString(begin);
     for (query.open(); !query.eof(); query.next())
         gevonden.push_back({query.field("werkgeversnummer").asInteger(),
                             query.field("loonbelastingnummer").asString(), query.field("naam").asString()});
@@ -123,6 +136,7 @@ void OnderzoekWerkgevers(run::Conversion& conversion)
         return;
     try {
         conversion.status("Onderzoeken geselecteerde werkgevers");
+        controleerWerkgeversnummers(conversion.newConn);
         int volgendNummer = volgendVrijNummer(conversion.newConn);
         std::map<int, int> vervangen;
         db::Query lbQuery(conversion.oldConn, LoonbelastingnummerSql);
@@ -151,6 +165,8 @@ void OnderzoekWerkgevers(run::Conversion& conversion)
     } catch (const ConversieException&) {
         state.Annuleren = true;
     } catch (const AfbreekException&) {
+        throw;
+    } catch (const db::DamagedDatabase&) {
         throw;
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("TfrmMain.OnderzoekWerkgevers: ") + error.what());

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "employers/SelectieLijst.h"
+#include "employers/Waardecontroles.h"
 #include "employers/WerkgeverRegel.h"
 
 #include <stdexcept>
@@ -36,6 +37,7 @@ run::SelectionOffer werkgeversAanbod(db::Connection& oldConn)
     aanbod.werkgeversnummer = -1;
     aanbod.sorted = true;
 
+    controleerWerkgevers(oldConn);
     SelectieLijst overnemen(aanbod.sorted);
     db::Query nummers(oldConn, WerkgeversSql);
     db::Query nieuwsteRij(oldConn, NieuwsteNaamSql);

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "employers/SelectieLijst.h"
+#include "employers/Waardecontroles.h"
 #include "employers/WerknemerRegel.h"
 
 #include <stdexcept>
@@ -43,6 +44,7 @@ run::SelectionOffer werknemersAanbod(db::Connection& oldConn, int werkgeversnumm
     aanbod.werkgeversnummer = werkgeversnummer;
     aanbod.sorted = false;
 
+    controleerWerknemersVan(oldConn, werkgeversnummer);
     SelectieLijst overnemen(aanbod.sorted);
     SelectieLijst nietOvernemen(aanbod.sorted);
     db::Query lijst(oldConn, std::string(WerknemersSql) + (opNummer ? OpNummer : OpNaam));
@@ -75,6 +77,7 @@ void SelecteerWerknemers(run::Conversion& conversion)
         return;
     try {
         state.GeselecteerdeWerknemers.clear();
+        controleerWerkgeversVanWerknemers(conversion.oldConn);
         for (const run::TWerkgever& werkgever : state.GeselecteerdeWerkgevers) {
             if (state.Annuleren)
                 break;

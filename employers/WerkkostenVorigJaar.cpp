@@ -3,6 +3,7 @@
 #include "db/DateTime.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/ValueChecks.h"
 #include "run/Conversion.h"
 
 #include <string>
@@ -20,6 +21,14 @@ constexpr int AangifteTijdvak = 1;
 
 ExactBedrag geboekteLoonsom(db::Connection& oldDatabase, int werkgeversnummer)
 {
+    // SQL adds up text as 0 and compares any text as a date: check what the sum reads first.
+    db::checkStoredValues(oldDatabase,
+                          {"BoekingsKolommen",
+                           {{"KolomBedrag", db::ValueKind::Amount, db::NullIs::Allowed},
+                            {"Boekingsdatum", db::ValueKind::Date, db::NullIs::Refused}},
+                           "Werkgeversnummer",
+                           "Werknemersnummer"},
+                          "\"Werkgeversnummer\" = ? AND \"KolomBoeking\" = 14", {std::int64_t{werkgeversnummer}});
     db::Query query(oldDatabase, "SELECT SUM(KolomBedrag) AS TotaalKolom14 "
                                  "  FROM BoekingsKolommen "
                                  " WHERE Werkgeversnummer = :Werkgeversnummer "
@@ -48,6 +57,12 @@ ExactBedrag WerkkostenVrijeRuimteVorigJaar(db::Connection& oldDatabase, int werk
 ExactBedrag WerkkostenBedragVorigJaar(db::Connection& oldDatabase, int werkgeversnummer)
 {
     try {
+        db::checkStoredValues(oldDatabase,
+                              {"Werkkosten",
+                               {{"Bedrag", db::ValueKind::Amount, db::NullIs::Allowed}},
+                               "Werkgeversnummer",
+                               "Werknemersnummer"},
+                              "\"Werkgeversnummer\" = ?", {std::int64_t{werkgeversnummer}});
         db::Query query(oldDatabase, "SELECT SUM(Bedrag) AS WerkkostenBedrag "
                                      "  FROM Werkkosten "
                                      " WHERE Werkgeversnummer = :Werkgeversnummer ");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/IntegrityCheck.h"
 #include "run/Interaction.h"
 #include "run/Reconciliation.h"
 #include "run/RunState.h"
@@ -44,6 +45,9 @@ struct Conversion {
     db::Connection newDatabaseLock;
     // What the last run found, removed, wrote and left behind.
     Reconciliation reconciliation;
+    // The check of the 2023 database, running while the user works through the selection dialogs; the steps
+    // that write what they read wait for it first.
+    db::BackgroundIntegrityCheck integrityCheck;
 
     void status(const std::string& text)
     {

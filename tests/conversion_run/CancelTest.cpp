@@ -124,6 +124,7 @@ TEST_P(CancelTest, LeavesThe2024DatabaseAsItWas)
         EXPECT_EQ(ui.statuses.back(), "Conversie afgebroken door gebruiker.");
     }
     expectNewDatabaseUntouched();
+    expectInputsUntouched();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialogAndAnnuleer, CancelTest, ::testing::ValuesIn(CancelCases),

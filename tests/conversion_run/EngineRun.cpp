@@ -10,6 +10,8 @@ run::RunOutcome EngineRun::start()
 {
     newDatabaseExisted = fs::exists(folders.newDatabase());
     newDatabaseBefore = fileBytes(folders.newDatabase());
+    oldDatabaseBefore = fileBytes(folders.oldDatabase());
+    constDatabaseBefore = fileBytes(folders.constDatabase());
     conversion = std::make_unique<run::Conversion>(state, ui, settings);
     return run::btnStartClick(*conversion);
 }
@@ -28,6 +30,12 @@ void EngineRun::expectNewDatabaseUntouched() const
     EXPECT_TRUE(fileBytes(folders.newDatabase()) == newDatabaseBefore) << "PXLX2024.mdb was changed";
     EXPECT_FALSE(fs::exists(folders.newFolder() / "PXLX2024.mdb.bak"));
     EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
+}
+
+void EngineRun::expectInputsUntouched() const
+{
+    EXPECT_TRUE(fileBytes(folders.oldDatabase()) == oldDatabaseBefore) << "pxlx2023.mdb was changed";
+    EXPECT_TRUE(fileBytes(folders.constDatabase()) == constDatabaseBefore) << "PXLC2024.mdb was changed";
 }
 
 void EngineRun::typicalAdministration()

@@ -27,6 +27,8 @@ protected:
     // After a run that failed or was cancelled: the 2024 database byte for byte as before, no backup made
     // and no working file left.
     void expectNewDatabaseUntouched() const;
+    // After any run: "pxlx2023.mdb" and "PXLC2024.mdb" byte for byte as they were when it started.
+    void expectInputsUntouched() const;
 
     // The administration of a typical run. 2023: employers 1 to 5, each with an LB number; employer 2 with
     // an active employee 201 and employee 202 who left in 2023, employer 4 with employees 401 and 402.
@@ -44,6 +46,8 @@ protected:
     std::unique_ptr<run::Conversion> conversion;
     bool newDatabaseExisted = false;
     std::string newDatabaseBefore;
+    std::string oldDatabaseBefore;
+    std::string constDatabaseBefore;
 };
 
 } // namespace pxl::test

@@ -19,20 +19,40 @@ struct RefusalCase {
     const char* name;
     std::function<void(RunFolders&, run::ConversionSettings&)> arrange;
     // The explanation of the fatal error dialog; empty for a database the run accepts.
-    const char* message;
+    std::string message;
 };
 
+std::string oldFormat(const std::string& found)
+{
+    return std::string(OldFormat) + " (" + found + ")";
+}
+
+std::string newFormat(const std::string& found)
+{
+    return std::string(NewFormat) + " (" + found + ")";
+}
+
+void setOldVersion(RunFolders& f, const std::string& version)
+{
+    RunFolders::exec(f.oldDatabase(), "UPDATE Versie SET Versie = " + version);
+}
+
 const RefusalCase RefusalCases[] = {
-    {"OldVersion202300",
-     [](RunFolders& f, auto&) { RunFolders::exec(f.oldDatabase(), "UPDATE Versie SET Versie = 202300"); }, OldFormat},
-    {"OldVersion202301IsAccepted",
-     [](RunFolders& f, auto&) { RunFolders::exec(f.oldDatabase(), "UPDATE Versie SET Versie = 202301"); }, ""},
+    {"OldVersion202300", [](RunFolders& f, auto&) { setOldVersion(f, "202300"); }, oldFormat("gevonden versie: 202300")},
+    {"OldVersion202301IsAccepted", [](RunFolders& f, auto&) { setOldVersion(f, "202301"); }, ""},
+    {"OldVersion202399IsAccepted", [](RunFolders& f, auto&) { setOldVersion(f, "202399"); }, ""},
+    // Only the 2023 edition is last year's: a 2024 database given as last year's, or a version from the future.
+    {"OldVersionOfThe2024Edition", [](RunFolders& f, auto&) { setOldVersion(f, "202400"); },
+     oldFormat("gevonden versie: 202400")},
+    {"OldVersionFarInTheFuture", [](RunFolders& f, auto&) { setOldVersion(f, "209912"); },
+     oldFormat("gevonden versie: 209912")},
     {"OldVersionTableEmpty", [](RunFolders& f, auto&) { RunFolders::exec(f.oldDatabase(), "DELETE FROM Versie"); },
-     OldFormat},
+     oldFormat("geen versie gevonden")},
     {"NewVersionOfLastYear",
-     [](RunFolders& f, auto&) { RunFolders::exec(f.newDatabase(), "UPDATE Versie SET Versie = 202302"); }, NewFormat},
+     [](RunFolders& f, auto&) { RunFolders::exec(f.newDatabase(), "UPDATE Versie SET Versie = 202302"); },
+     newFormat("gevonden versie: 202302")},
     {"NewVersionTableEmpty", [](RunFolders& f, auto&) { RunFolders::exec(f.newDatabase(), "DELETE FROM Versie"); },
-     NewFormat},
+     newFormat("geen versie gevonden")},
     {"OldFolderEmpty", [](RunFolders&, run::ConversionSettings& s) { s.oldFolder.clear(); },
      "Er is geen Paxelon 2023 database locatie opgegeven."},
     {"NewDatabaseMissing", [](RunFolders& f, auto&) { fs::remove(f.newDatabase()); }, NoWriteRights},
@@ -48,7 +68,8 @@ TEST_P(RefusalTest, EndsWithTheFatalMessageAndNothingChanged)
     const RunOutcome outcome = start();
 
     EXPECT_EQ(fatalMessage(), GetParam().message);
-    if (std::string(GetParam().message).empty()) {
+    expectInputsUntouched();
+    if (GetParam().message.empty()) {
         EXPECT_EQ(outcome, RunOutcome::Succeeded);
         return;
     }

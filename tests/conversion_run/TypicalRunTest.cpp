@@ -40,6 +40,7 @@ protected:
             << "the backup does not hold the database as it was";
         EXPECT_EQ(workingFilesIn(folders.newFolder()), Lines{});
         EXPECT_EQ(integrityCheck(folders.newDatabase()), "ok");
+        expectInputsUntouched();
     }
 };
 

@@ -2,6 +2,7 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "run/RunState.h"
+#include "support/DatabaseFileChecks.h"
 #include "support/ScriptedInteraction.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
@@ -20,10 +21,10 @@ class ConnectDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override { test::createSqliteFile(good, "CREATE TABLE Versie (Versie INTEGER); INSERT INTO Versie VALUES (202302);"); }
 
-    std::string connectFailure(const std::string& file)
+    std::string connectFailure(const std::string& file, std::string_view mode = db::ShareDenyReadWrite)
     {
         try {
-            db::ConnectDatabase(connection, file, "geheim");
+            db::ConnectDatabase(connection, file, "geheim", mode);
         } catch (const db::DbError& error) {
             EXPECT_FALSE(connection.isOpen());
             return error.what();
@@ -86,16 +87,91 @@ TEST_F(ConnectDatabaseTest, DamagedFilesEndWithTheEnginesMessage)
         for (int i = 0; i < 8192; ++i)
             out.put(static_cast<char>(generator()));
     }
-    const fs::path empty = dir / "leeg.mdb";
-    std::ofstream{empty};
     const fs::path text = dir / "tekst.mdb";
-    std::ofstream{text} << "Dit is geen database\n";
+    std::ofstream{text} << std::string(600, 'x');
 
     for (const fs::path& file : {random, text})
         EXPECT_EQ(connectFailure(file.string()), "ConnectDatabase: file is not a database") << file;
+}
 
-    // An empty file is an empty database to SQLite; it opens, and the version check refuses it later.
-    EXPECT_EQ(connectFailure(empty.string()), "connected");
+// SQLite takes a 0-byte file for an empty database and would make a database of it; what is left of a
+// truncated payroll database is refused instead, in either access mode, and stays as it was.
+TEST_F(ConnectDatabaseTest, FilesTooShortForADatabaseAreRefusedAndLeftAsTheyAre)
+{
+    struct Case {
+        std::string bytes;
+        std::string cause;
+    } const cases[] = {{"", "(the file is only 0 bytes long)"},
+                       {"S", "(the file is only 1 byte long)"},
+                       {"SQLite format 3", "(the file is only 15 bytes long)"}};
+    for (const std::string_view mode : {db::ShareDenyReadWrite, db::ReadShareDenyWrite})
+        for (const Case& c : cases) {
+            const fs::path file = dir / "kort.mdb";
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+            std::string failure = "connected";
+            try {
+                db::ConnectDatabase(connection, file.string(), "", mode);
+                db::Query query(connection, "SELECT count(*) FROM sqlite_master");
+                query.open();
+            } catch (const db::DbError& error) {
+                failure = error.what();
+            }
+            EXPECT_EQ(failure, "ConnectDatabase: file is not a database: " + file.string() + " " + c.cause) << mode;
+            EXPECT_EQ(fs::file_size(file), c.bytes.size()) << mode;
+        }
+}
+
+// The databases a run only reads: the connection cannot write them, others may read them meanwhile, and
+// nobody may write them until the connection closes.
+TEST_F(ConnectDatabaseTest, ReadModeOpensReadOnlyAndKeepsWritersOut)
+{
+    db::ConnectDatabase(connection, good.string(), "", db::ReadShareDenyWrite);
+    EXPECT_THROW(connection.execute("UPDATE Versie SET Versie = 1"), db::DbError);
+
+    db::Connection other;
+    other.setBusyTimeout(50);
+    other.open(good, db::LockMode::Shared);
+    db::Query read(other, "SELECT Versie FROM Versie");
+    read.open();
+    EXPECT_EQ(read.field(0).asInteger(), 202302);
+    read.close();
+    EXPECT_THROW(other.execute("UPDATE Versie SET Versie = 1"), db::DbError) << "a writer got in";
+
+    connection.close();
+    EXPECT_NO_THROW(other.execute("UPDATE Versie SET Versie = 1"));
+}
+
+// A journal left by a writer that crashed halfway must be rolled back into the file before it can be read.
+// A database the run only reads is not written even for that: opening it fails, the file stays as it is.
+TEST_F(ConnectDatabaseTest, ReadModeDoesNotRollBackAnInterruptedWrite)
+{
+    std::string script = "CREATE TABLE Versie (Versie INTEGER); INSERT INTO Versie VALUES (202302);"
+                         "CREATE TABLE Groot (Tekst TEXT);";
+    for (int i = 0; i < 500; ++i)
+        script += "INSERT INTO Groot VALUES ('" + std::string(500, 'a') + "');";
+    const fs::path source = dir / "bron.mdb";
+    test::createSqliteFile(source, script);
+    const fs::path interrupted = dir / "onderbroken.mdb";
+    {
+        // A writer whose changes no longer fit its cache has written some into the file, the originals
+        // kept in its journal; a copy of both taken now is what a crash at this moment leaves behind.
+        db::Connection writer;
+        writer.open(source, db::LockMode::Shared);
+        writer.executeNative("PRAGMA cache_size=5");
+        writer.beginTransaction();
+        writer.executeNative("UPDATE Groot SET Tekst = replace(Tekst, 'a', 'b')");
+        fs::copy_file(source, interrupted);
+        fs::copy_file(source.string() + "-journal", interrupted.string() + "-journal");
+        writer.rollback();
+    }
+    const std::string before = test::fileBytes(interrupted);
+
+    const std::string failure = connectFailure(interrupted.string(), db::ReadShareDenyWrite);
+
+    EXPECT_EQ(failure.rfind("ConnectDatabase: ", 0), 0u) << failure;
+    EXPECT_NE(failure.find(interrupted.string()), std::string::npos) << failure;
+    EXPECT_TRUE(test::fileBytes(interrupted) == before) << "the journal was rolled back into the file";
+    EXPECT_TRUE(fs::exists(interrupted.string() + "-journal"));
 }
 
 TEST_F(ConnectDatabaseTest, ATruncatedDatabaseFailsWhenRead)

@@ -119,7 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         KandidaatCase{"Geen2023NummerEnLeegKandidaatnummer", std::nullopt, {{7, "A", "123"}, {8, "B", ""}}, {7, 8},
                       false},
         KandidaatCase{"GeenKandidaat", "111111111L01", {{7, "A", "222222222L01"}, {10, "D", "333333333L01"}}, {},
-                      true}),
+                      true},
+        // An LB number is data: '%' and '_' in it are characters like any other, never wildcards.
+        KandidaatCase{"ProcentIsGeenJoker", "12%", {{7, "A", "12345"}, {8, "B", "12%99"}, {9, "C", "12"}}, {8}, true},
+        KandidaatCase{"LiggendStreepjeIsGeenJoker", "1_3", {{7, "A", "123"}, {8, "B", "1_3"}, {9, "C", "1x3L01"}},
+                      {8}, false},
+        KandidaatCase{"HoofdlettersInHetBeginTellenNiet", "abc456789L01", {{7, "A", "ABC456789L02"}}, {7}, true}),
     [](const ::testing::TestParamInfo<KandidaatCase>& info) { return std::string(info.param.naam); });
 
 TEST_F(OnderzoekWerkgeversTest, RestoreDialogNamesTheEmployerAndItsLbNumber)

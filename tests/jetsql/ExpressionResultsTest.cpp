@@ -81,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(TextFunctions, ExpressionResults, ::testing::Values(
     ExpressionCase{"LCase('ÉÉN Jansen')", "'één jansen'"},
     ExpressionCase{"Nz(Tussenvoegsels, 'geen')", "'geen'"},
     ExpressionCase{"Nz(Naam, 'geen')", "'Jansen'"},
-    ExpressionCase{"Nz(Tussenvoegsels)", "''"},
-    ExpressionCase{"coalesce(Tussenvoegsels, 'x')", "'x'"}));
+    ExpressionCase{"Nz(Tussenvoegsels)", "''"}));
 
 INSTANTIATE_TEST_SUITE_P(Plus, ExpressionResults, ::testing::Values(
     ExpressionCase{"Naam + ', ' + Voorletters", "'Jansen, J.'"},
@@ -110,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Ampersand, ExpressionResults, ::testing::Values(
     ExpressionCase{"Tussenvoegsels & Naam", "'Jansen'"},
     ExpressionCase{"Tussenvoegsels & Tussenvoegsels", "null"},
     ExpressionCase{"Aantal & '!'", "'3!'"},
-    ExpressionCase{"Bedrag & ''", "'2.5'"},
+    ExpressionCase{"Bedrag & ''", "'2,5'"},
     ExpressionCase{"1 + 2 & 'x'", "'3x'"}));
 
 INSTANTIATE_TEST_SUITE_P(TrueFalse, ExpressionResults, ::testing::Values(
@@ -148,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, ExpressionResults, ::testing::Values(
     ExpressionCase{"Day(Geboren)", "17"},
     ExpressionCase{"Year(#12/31/2023#)", "2023"},
     ExpressionCase{"Day('31-12-9999')", "31"},
+    ExpressionCase{"Month('1-12-2023')", "12"},
+    ExpressionCase{"Day('17-5-1980')", "17"},
     ExpressionCase{"Year(Tussenvoegsels)", "null"},
     ExpressionCase{"Len(Date())", "10"},
     ExpressionCase{"Len(Now())", "19"}));
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Conversions, ExpressionResults, ::testing::Values(
     ExpressionCase{"CDbl('1.5')", "1.5"},
     ExpressionCase{"CDbl(Aantal)", "3.0"},
     ExpressionCase{"CStr(Aantal)", "'3'"},
-    ExpressionCase{"CStr(Bedrag)", "'2.5'"},
+    ExpressionCase{"CStr(Bedrag)", "'2,5'"},
     ExpressionCase{"Int(-2.5)", "-3.0"},
     ExpressionCase{"Fix(-2.5)", "-2.0"},
     ExpressionCase{"Int(Aantal)", "3"},

@@ -1,6 +1,7 @@
 #include "JetSqlDatabase.h"
 
 #include "db/DbError.h"
+#include "db/JetSemantics.h"
 #include "db/JetSql.h"
 
 #include <cstdio>
@@ -87,7 +88,7 @@ JetSqlDatabase::JetSqlDatabase()
     const std::string file = (m_dir / "jetsql.db").string();
     if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open " + file);
-    db::registerJetFunctions(m_db);
+    db::applyJetSemantics(m_db);
 }
 
 JetSqlDatabase::~JetSqlDatabase()
@@ -105,9 +106,15 @@ void JetSqlDatabase::executeSqlite(std::string_view sql)
     }
 }
 
+std::string JetSqlDatabase::translate(std::string_view jetSql) const
+{
+    const db::JetColumnTypes columns = db::JetColumnTypes::read(m_db);
+    return db::translateJetSql(jetSql, &columns);
+}
+
 Rows JetSqlDatabase::query(std::string_view jetSql, const std::vector<Binding>& bindings)
 {
-    Statement statement(m_db, db::translateJetSql(jetSql));
+    Statement statement(m_db, translate(jetSql));
     statement.bind(bindings);
     Rows rows;
     while (statement.step()) {
@@ -129,7 +136,7 @@ std::string JetSqlDatabase::value(std::string_view jetSql, const std::vector<Bin
 
 int JetSqlDatabase::execute(std::string_view jetSql, const std::vector<Binding>& bindings)
 {
-    Statement statement(m_db, db::translateJetSql(jetSql));
+    Statement statement(m_db, translate(jetSql));
     statement.bind(bindings);
     while (statement.step()) {
     }

@@ -20,9 +20,10 @@ struct Binding {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// A SQLite database file in a temporary folder with the Jet functions registered, running Jet SQL through
-// the translator. Values come back as text: null as "null", integers as "12", reals always with a point
-// ("12.0", "12.34"), text in single quotes ("'Jansen'"), so that a test sees the type as well as the value.
+// A SQLite database file in a temporary folder with the connection settings of the data-access layer
+// (applyJetSemantics), running Jet SQL through the translator with the column types of its tables. Values come
+// back as text: null as "null", integers as "12", reals always with a point ("12.0", "12.34"), text in single
+// quotes ("'Jansen'"), so that a test sees the type as well as the value.
 class JetSqlDatabase {
 public:
     JetSqlDatabase();
@@ -34,6 +35,9 @@ public:
 
     // Runs SQLite SQL as it is (fixture tables and rows); throws on failure.
     void executeSqlite(std::string_view sql);
+
+    // The translation this database runs.
+    std::string translate(std::string_view jetSql) const;
 
     // Translates the Jet statement, binds the named values the statement uses and steps through it.
     // Throws DbError with SQLite's message when preparing or stepping fails.

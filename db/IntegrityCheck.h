@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct sqlite3;
+
+namespace pxl::db {
+
+// A database that failed SQLite's quick_check; the message names the damaged file and tells the user to
+// restore it from a backup. Raised as it is, without the prefix of the step that finds it.
+class DamagedDatabase : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// Runs quick_check on an open database (reading every page once, without the index cross-checks of a full
+// integrity check). On damage raises DamagedDatabase naming `damagedFile`, the file the user has to restore:
+// for a working copy that is the database it was copied from.
+void checkNotDamaged(Connection& connection, const std::string& damagedFile);
+
+// The same check of one database on a thread of its own, for the 2023 database: it holds a year of payroll
+// history, and reading all of it takes seconds that the user spends in the selection dialogs meanwhile.
+// Every step that writes what it read calls waitUntilPassed() first, so nothing is converted from a damaged
+// database. The file is read on a read-only connection of the thread's own.
+class BackgroundIntegrityCheck {
+public:
+    BackgroundIntegrityCheck() = default;
+    ~BackgroundIntegrityCheck();
+    BackgroundIntegrityCheck(const BackgroundIntegrityCheck&) = delete;
+    BackgroundIntegrityCheck& operator=(const BackgroundIntegrityCheck&) = delete;
+
+    // Starts checking the file; a check still running from an earlier run is abandoned first.
+    void start(const std::filesystem::path& file);
+    // Waits for the check to end: returns when the file is sound (or no check was started), raises
+    // DamagedDatabase when it is damaged and the failure when the file could not be read.
+    void waitUntilPassed();
+    // Interrupts a check still running and waits for its thread; its outcome is forgotten.
+    void abandon();
+
+private:
+    void check(std::filesystem::path file);
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    sqlite3* m_checking = nullptr; // the thread's connection while it checks, to interrupt it
+    bool m_abandoned = false;
+    std::exception_ptr m_failure;
+};
+
+} // namespace pxl::db

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "db/Connection.h"
+#include "db/DateTime.h"
+#include "db/DbError.h"
+#include "db/Field.h"
+#include "db/Value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Checks of the values a conversion step interprets: employer and employee numbers it selects or matches by,
+// dates it compares (also through ORDER BY or MAX in its SQL) and amounts it computes with (also through SUM).
+// Stored data follows the storage convention: numbers as numbers, dates as ISO text 'YYYY-MM-DD' (with
+// ' HH:MM:SS' when a time is set). SQL compares or adds up anything else without complaint (a date
+// "31-03-2023" sorts among the years, an amount "veel" adds up as 0, employer 2.5 matches no row), so a step
+// checks before it relies on a value; one outside the convention stops the run with InvalidValue, whose
+// message names the table, the employer, the employee, the column and the value.
+//
+// Columns a step only copies are not checked: they are carried as they are.
+//
+// Use in a step:
+//   - a value the step reads from its current row:
+//         const db::ValuePlace plaats{"Werknemersgegevens", werkgeversnummer, werknemersnummer};
+//         const int nummer = db::wholeNumber(rij.field("Werknemersnummer"), plaats);
+//         const auto uitDienst = db::storedDate(rij.field("DatumUitDienst"), plaats, db::NullIs::Allowed);
+//   - values the step's SQL compares or adds up itself: check the rows that SQL reads before running it,
+//         db::checkStoredValues(conn, {"BoekingsKolommen", {{"KolomBedrag", db::ValueKind::Amount,
+//                                   db::NullIs::Allowed}}, "Werkgeversnummer", "Werknemersnummer"},
+//                               "\"Werkgeversnummer\" = ?", {std::int64_t{werkgeversnummer}});
+// NULL: `NullIs::Allowed` where NULL has a meaning of its own (an empty leaving date, an empty amount, which
+// SUM passes over); `NullIs::Refused` for keys (employer and employee numbers, start dates of versions).
+// employers/Waardecontroles.h holds the rules of the employer and employee tables.
+
+namespace pxl::db {
+
+// A value outside the storage convention in a value a step interprets.
+class InvalidValue : public DbError {
+public:
+    using DbError::DbError;
+};
+
+enum class ValueKind {
+    WholeNumber, // a whole number within the signed 32-bit range
+    Date,        // ISO text 'YYYY-MM-DD' or 'YYYY-MM-DD HH:MM:SS' of a date that exists
+    Amount,      // a number, whole or with decimals
+};
+
+enum class NullIs { Refused, Allowed };
+
+// Where a value was read, for the message; employer and employee are left out when unknown.
+struct ValuePlace {
+    std::string table;
+    std::optional<std::int64_t> werkgever;
+    std::optional<std::int64_t> werknemer;
+};
+
+// Why a value does not fit its kind ("geen geheel getal", ...); nothing when it fits.
+std::optional<std::string> invalidBecause(const Value& value, ValueKind kind, NullIs null);
+
+// One value of the current row, checked; raise InvalidValue when it does not fit.
+int wholeNumber(const Field& field, const ValuePlace& place);
+std::optional<DateTime> storedDate(const Field& field, const ValuePlace& place, NullIs null);
+std::optional<double> amount(const Field& field, const ValuePlace& place, NullIs null);
+
+struct ColumnRule {
+    std::string column;
+    ValueKind kind;
+    NullIs null;
+};
+
+// The columns of one table to check, and the table's employer and employee columns that name a row in the
+// message (empty when the table has none).
+struct TableRules {
+    std::string table;
+    std::vector<ColumnRule> columns;
+    std::string werkgeverColumn = "Werkgeversnummer";
+    std::string werknemerColumn;
+};
+
+// Checks the rows of the table that match `where` (SQLite SQL with ? parameters bound from `parameters`;
+// empty for every row) and raises InvalidValue for the first value that does not fit its rule. Reads the
+// rows once, through the table's indexes where `where` allows.
+void checkStoredValues(Connection& connection, const TableRules& rules, const std::string& where = {},
+                       const std::vector<Value>& parameters = {});
+
+} // namespace pxl::db

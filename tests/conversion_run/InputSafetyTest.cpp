@@ -1,0 +1,164 @@
+#include "EngineRun.h"
+
+#include "support/DatabaseFileChecks.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+
+namespace pxl::test {
+namespace {
+
+namespace fs = std::filesystem;
+using run::RunOutcome;
+
+// Which of the run's databases a case spoils.
+using DatabaseOf = std::function<fs::path(const RunFolders&)>;
+
+const DatabaseOf OldDatabase = [](const RunFolders& f) { return f.oldDatabase(); };
+const DatabaseOf ConstDatabase = [](const RunFolders& f) { return f.constDatabase(); };
+const DatabaseOf NewDatabase = [](const RunFolders& f) { return f.newDatabase(); };
+
+std::int64_t singleNumber(const fs::path& database, const std::string& sql)
+{
+    const std::vector<std::string> values = queryColumn(database, sql);
+    if (values.size() != 1)
+        throw std::runtime_error("expected one value of " + sql);
+    return std::stoll(values.front());
+}
+
+// Adds a table the run never reads and breaks the header of its page: every query the run makes still
+// works, only a check of the whole file finds the damage.
+void damageATableTheRunNeverReads(const fs::path& database)
+{
+    RunFolders::exec(database, "CREATE TABLE Beschadigd (Tekst TEXT); INSERT INTO Beschadigd VALUES ('x')");
+    const std::int64_t pageSize = singleNumber(database, "PRAGMA page_size");
+    const std::int64_t page = singleNumber(database, "SELECT rootpage FROM sqlite_master WHERE name = 'Beschadigd'");
+    std::fstream file(database, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((page - 1) * pageSize);
+    file.put('\x07'); // no b-tree page type
+}
+
+class InputSafetyTest : public EngineRun {
+protected:
+    void SetUp() override
+    {
+        typicalAdministration();
+        scriptTypicalAnswers();
+    }
+
+    // A run refused before it converted anything, every database as it was.
+    void expectRefusedBeforeAnyWrite(RunOutcome outcome)
+    {
+        EXPECT_EQ(outcome, RunOutcome::Failed);
+        EXPECT_FALSE(showedSuccess());
+        for (const std::string& status : ui.statuses)
+            EXPECT_NE(status.rfind("Werkgever (", 0), 0u) << "the employer conversion ran";
+        expectNewDatabaseUntouched();
+        expectInputsUntouched();
+    }
+
+    void expectDamageReported(const fs::path& file)
+    {
+        const std::string message = fatalMessage();
+        const std::string begin = "De database \"" + file.string() + "\" is beschadigd (";
+        const std::string end = "). Zet dit bestand terug uit een backup en start de conversie opnieuw.";
+        EXPECT_EQ(message.rfind(begin, 0), 0u) << message;
+        ASSERT_GE(message.size(), end.size()) << message;
+        EXPECT_EQ(message.substr(message.size() - end.size()), end) << message;
+    }
+};
+
+struct ShortFileCase {
+    const char* name;
+    DatabaseOf database;
+    std::size_t size;
+    const char* cause;
+};
+
+class ShortInputTest : public InputSafetyTest, public ::testing::WithParamInterface<ShortFileCase> {};
+
+// SQLite would take a 0-byte file for an empty database and write one into it.
+TEST_P(ShortInputTest, IsRefusedAsNoDatabaseAndLeftAsItWas)
+{
+    const fs::path file = GetParam().database(folders);
+    fs::resize_file(file, GetParam().size);
+
+    const RunOutcome outcome = start();
+
+    EXPECT_EQ(fatalMessage(), "TfrmMain.OpenDatabases: ConnectDatabase: file is not a database: " + file.string() +
+                                  " " + GetParam().cause);
+    EXPECT_EQ(fs::file_size(file), GetParam().size);
+    expectRefusedBeforeAnyWrite(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZeroAndOneByte, ShortInputTest,
+    ::testing::Values(ShortFileCase{"Empty2023", OldDatabase, 0, "(the file is only 0 bytes long)"},
+                      ShortFileCase{"OneByte2023", OldDatabase, 1, "(the file is only 1 byte long)"},
+                      ShortFileCase{"EmptyConstants", ConstDatabase, 0, "(the file is only 0 bytes long)"},
+                      ShortFileCase{"OneByteConstants", ConstDatabase, 1, "(the file is only 1 byte long)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DamageCase {
+    const char* name;
+    DatabaseOf damaged;
+};
+
+class DamagedInputTest : public InputSafetyTest, public ::testing::WithParamInterface<DamageCase> {};
+
+// A damaged database converted silently gives wrong amounts; the run stops before its first write and
+// names the file to restore. For the working copy that is the 2024 database it was copied from.
+TEST_P(DamagedInputTest, StopsTheRunNamingTheFileToRestore)
+{
+    const fs::path file = GetParam().damaged(folders);
+    damageATableTheRunNeverReads(file);
+
+    const RunOutcome outcome = start();
+
+    expectDamageReported(file);
+    expectRefusedBeforeAnyWrite(outcome);
+    if (file != folders.oldDatabase())
+        EXPECT_TRUE(ui.offers.empty()) << "the run went on to the employer selection";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDatabase, DamagedInputTest,
+                         ::testing::Values(DamageCase{"The2023Database", OldDatabase},
+                                           DamageCase{"TheConstantsDatabase", ConstDatabase},
+                                           DamageCase{"The2024Database", NewDatabase}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The 2023 database is checked while the user makes the selections; without an employer to replace, the
+// employer conversion is the first step that waits for the check.
+TEST_F(InputSafetyTest, TheEmployerConversionWaitsForTheCheckOfThe2023Database)
+{
+    damageATableTheRunNeverReads(folders.oldDatabase());
+    ui.selectionAnswers.clear();
+    ui.restoreChoices.clear();
+    ui.selectionAnswers.push_back(acceptExcept({1, 2, 3, 5}));
+
+    const RunOutcome outcome = start();
+
+    expectDamageReported(folders.oldDatabase());
+    expectRefusedBeforeAnyWrite(outcome);
+    EXPECT_TRUE(ui.restoreOffers.empty());
+}
+
+// The inputs after a run that fails late, in the employer conversion: both as they were.
+TEST_F(InputSafetyTest, AFailedRunLeavesBothInputsAsTheyWere)
+{
+    RunFolders::exec(folders.newDatabase(), "ALTER TABLE Werkgever DROP COLUMN PremieWGA");
+
+    const RunOutcome outcome = start();
+
+    EXPECT_EQ(outcome, RunOutcome::Failed);
+    EXPECT_FALSE(ui.offers.empty());
+    expectNewDatabaseUntouched();
+    expectInputsUntouched();
+}
+
+} // namespace
+} // namespace pxl::test
