@@ -11,6 +11,7 @@
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
 #include "run/Conversion.h"
+#include "run/DatabaseCheck.h"
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
 #include "run/RunCounting.h"
@@ -107,6 +108,7 @@ std::vector<RunStep> conversionSteps()
 {
     return {
         {"OpenDatabases", db::OpenDatabases, 1},
+        {"ControleerDatabases", ControleerDatabases, 0},
         {"SelecteerWerkgevers", employers::SelecteerWerkgevers, 1},
         {"OnderzoekWerkgevers", employers::OnderzoekWerkgevers, 0},
         {"SelecteerWerknemers", employers::SelecteerWerknemers, 0},

@@ -44,8 +44,11 @@ std::string reconciliationText(const Reconciliation& reconciliation)
             changed.push_back(&table);
             width = std::max(width, table.table.size());
         }
-    std::string text = reconciliation.dryRun ? "Afstemming per tabel (proefconversie, niets opgeslagen):\n"
-                                             : "Afstemming per tabel:\n";
+    std::string text = "Afstemming per tabel:\n";
+    if (reconciliation.dryRun)
+        text = "Afstemming per tabel (proefconversie, niets opgeslagen):\n";
+    else if (reconciliation.outcome != "succeeded")
+        text = "Afstemming per tabel (conversie niet voltooid, niets opgeslagen):\n";
     text += "  Tabel" + std::string(width - 5, ' ') + "        voor  verwijderd  geschreven  gewijzigd          na\n";
     for (const TableReconciliation* table : changed) {
         text += row(table->table, width, {table->before, table->deleted, table->written, table->updated, table->after});

@@ -1,0 +1,240 @@
+#include "run/StepNeeds.h"
+
+#include "schema/CounterTables.h"
+
+namespace pxl::run {
+
+namespace {
+
+constexpr RunDatabase Old = RunDatabase::Old2023;
+constexpr RunDatabase New = RunDatabase::New2024;
+constexpr RunDatabase Const = RunDatabase::Constants2024;
+
+// The tables an overwrite run empties in the working copy.
+const char* const EmptiedOnOverwrite[] = {
+    "Werkgever",
+    "Werknemersgegevens",
+    "Cumulatieven",
+    "Boekingsgegevens",
+    "Boekingskolommen",
+    "Eindheffinggegevens",
+    "Heffingsgegevens",
+    "Heffingsregels",
+    "VCRCumulatieven",
+    "Uitbetalingswijze",
+    "MaandAangifteInstellingen",
+    "Certificaat",
+    "Terugboeklog",
+    "PA_Terugboeklog",
+    "UPA_Terugboeklog",
+    "CorrectieOpdrachten",
+    "PA_CorrectieOpdrachten",
+    "UPA_CorrectieOpdrachten",
+    "EmailBestanden",
+    "LocksWerkgever",
+    "Werkkosten",
+    "WerkkostenVorigJaar",
+};
+
+// The tables from which a replaced 2024 employer is removed.
+const char* const RemovedWithEmployer[] = {
+    "Werkgever",
+    "Looncomponenten",
+    "SociaalFondsWG",
+    "GrondslagWG",
+    "Grootboek",
+    "Werknemersgegevens",
+    "Uitbetalingswijze",
+    "Heffingsregels",
+    "Heffingsgegevens",
+    "GrondslagWN",
+    "Eindheffinggegevens",
+    "Cumulatieven",
+    "Boekingskolommen",
+    "Boekingsgegevens",
+    "Beschikkinggegevens",
+    "Afdrachtgegevens",
+    "Instellingen",
+    "RekeningenWG",
+    "RekeningenWN",
+    "WerkkostenVorigJaar",
+    "VCRCumulatieven",
+    "Terugboeklog",
+    "PA_TerugboekLog",
+    "UPA_TerugboekLog",
+    "CorrectieOpdrachten",
+    "PA_CorrectieOpdrachten",
+    "UPA_CorrectieOpdrachten",
+    "prUitbetaalBrief",
+    "OpgebouwdeVakantieDagen",
+    "EmailBestanden",
+    "LocksWerkgever",
+    "Werkkosten",
+};
+
+// The probes that refuse an overwrite while declarations or exports exist.
+const char* const OverwriteProbes[] = {
+    "SELECT TOP 1 id FROM MaandAangifteCollectief ",
+    "SELECT TOP 1 id FROM PA_MaandAangifteCollectief ",
+    "SELECT TOP 1 id FROM UPA_MaandAangifteCollectief ",
+    "SELECT TOP 1 id FROM Eerstedagsmelding ",
+    "SELECT TOP 1 PensioenOpgWerkgever_id FROM PensioenOpgWerkgever ",
+    "SELECT TOP 1 Werkgeversnummer FROM JOGBVWerkgevers ",
+};
+
+StepNeeds openDatabases()
+{
+    StepNeeds needs{"OpenDatabases", {{Old, "select [Versie] from [Versie]"}, {New, "select [Versie] from [Versie]"}}};
+    for (const char* table : EmptiedOnOverwrite)
+        needs.sql.push_back({New, std::string("delete from [") + table + "]"});
+    for (const char* probe : OverwriteProbes)
+        needs.sql.push_back({New, probe});
+    return needs;
+}
+
+StepNeeds onderzoekWerkgevers()
+{
+    StepNeeds needs{"OnderzoekWerkgevers",
+                    {{New, "SELECT max(werkgeversnummer) FROM werkgever"},
+                     {Old, "SELECT loonbelastingnummer, naam  FROM werkgever  WHERE werkgeversnummer = :WGNr ORDER BY "
+                           "ingangsdatum DESC"},
+                     {New, "SELECT DISTINCT werkgeversnummer, loonbelastingnummer, naam  FROM werkgever  WHERE "
+                           "Left(loonbelastingnummer, :Lengte) = :LBNr  ORDER BY werkgeversnummer"},
+                     {New, "Delete from kenmerk_waarden  where eigenaar_id1 = 12"}}};
+    for (const char* table : RemovedWithEmployer)
+        needs.sql.push_back({New, std::string("Delete from ") + table + " where werkgeversnummer = 12"});
+    for (const char* probe : OverwriteProbes)
+        needs.sql.push_back({New, std::string(probe) + " WHERE werkgeversnummer = :WGNr "});
+    return needs;
+}
+
+StepNeeds autonummer()
+{
+    StepNeeds needs{"AutonummerTabellenBijwerken"};
+    for (const schema::CounterTable& counter : schema::CounterTables) {
+        const std::string table(counter.table);
+        needs.sql.push_back(
+            {New, "SELECT MAX(" + std::string(counter.numberColumn) + ") AS MaxNummer   FROM " + table});
+        needs.sql.push_back({New, "SELECT MAX(Nummer) AS MaxNummer   FROM Autonummer_" + table});
+        needs.sql.push_back(
+            {New, " INSERT INTO Autonummer_" + table + " (GebruikerSessieId)  VALUES (:GebruikerSessieID) "});
+    }
+    return needs;
+}
+
+std::vector<StepNeeds> allNeeds()
+{
+    std::vector<StepNeeds> needs;
+    needs.push_back(openDatabases());
+    needs.push_back(
+        {"SelecteerWerkgevers",
+         {{Old, "select distinct [Werkgeversnummer]   from [Werkgever]  order by [Werkgeversnummer]"},
+          {Old, "select [Werkgeversnummer], [NAAM]   from [Werkgever]  where [Werkgeversnummer] = 12 order by "
+                "[Ingangsdatum] desc "}}});
+    needs.push_back(onderzoekWerkgevers());
+    needs.push_back(
+        {"SelecteerWerknemers",
+         {{Old, "SELECT DISTINCT Werknemersnummer, Naam   FROM Werknemersgegevens  WHERE Werkgeversnummer = :WGNr    "
+                "AND Deleted = 0  ORDER BY Naam"},
+          {Old, "SELECT NAAM, Tussenvoegsels, Voorletters, Werknemersnummer, DatumUitDienst   FROM "
+                "[Werknemersgegevens]  WHERE [Werkgeversnummer] = :WGNr    AND [Werknemersnummer] = :WNNr ORDER BY "
+                "[IngangsDatum] desc "}}});
+    needs.push_back(
+        {"ConvertWerkgevers",
+         {{Old, "SELECT WG.Werkgeversnummer, WG.Naam   FROM Werkgever WG  WHERE WG.Ingangsdatum IN        (SELECT "
+                "MAX(WG2.Ingangsdatum)           FROM Werkgever WG2          WHERE WG.Werkgeversnummer = "
+                "WG2.Werkgeversnummer)  ORDER BY WG.Naam "},
+          {Old, "select * from [Werkgever] where [Werkgeversnummer] = 12 order by [Ingangsdatum] desc "},
+          {Const, "SELECT * FROM SectorpremiePercentages  WHERE SectorCode = 4"},
+          {New, "SELECT TOP 1 Pensioenfonds_id   FROM Pensioenfondsen  WHERE Pensioenfonds_id = :id "},
+          {Old, "SELECT SUM(KolomBedrag) AS TotaalKolom14   FROM BoekingsKolommen  WHERE Werkgeversnummer = "
+                ":Werkgeversnummer   AND KolomBoeking = 14    AND Boekingsdatum <> :OngeboektDatum "},
+          {Old,
+           "SELECT SUM(Bedrag) AS WerkkostenBedrag   FROM Werkkosten  WHERE Werkgeversnummer = :Werkgeversnummer "},
+          {New, " INSERT INTO WerkkostenVorigJaar    (Werkgeversnummer, AangifteTijdvak, WKRVrijeRuimteVorigJaar,     "
+                "WKRBedragVorigJaar, WKREindheffingVorigJaar)  VALUES (:Werkgeversnummer, :AangifteTijdvak, "
+                ":WKRVrijeRuimteVorigJaar,     :WKRBedragVorigJaar, :WKREindheffingVorigJaar) "}},
+         {{New,
+           "Werkgever",
+           {"Werkgeversnummer",
+            "Ingangsdatum",
+            "EersteOLPInPeriode",
+            "EersteAOAangifteInPeriode",
+            "EigenRisicodragerWGA",
+            "EigenRisicodragerZWFlex",
+            "SectorCd",
+            "PremieWGA",
+            "PremieZWFlex",
+            "PAPensioenfonds_id",
+            "PremieAwfLaag",
+            "PremieAwfHoog",
+            "PremieAofLaag",
+            "PremieAofHoog",
+            "OpslagWetKinderopvang",
+            "PremieZfwWG",
+            "PremieZfwWN",
+            "BedragBestelAuto",
+            "EindBestelAuto",
+            "BedragGeschenk45",
+            "EindGeschenk45",
+            "BedragGeschenk75",
+            "EindGeschenk75"}}}});
+    needs.push_back(
+        {"ConvertWerknemersgegevens",
+         {{Old, "select distinct [Werkgeversnummer] from [Werkgever] order by [Werkgeversnummer]"},
+          {Old, "select * from [Werknemersgegevens] where [Werkgeversnummer] = 12 order by [Werknemersnummer],"
+                "[IngangsDatum] desc, [Hersteldatum] desc "}},
+         {{New,
+           "Werknemersgegevens",
+           {"Werkgeversnummer", "Ingangsdatum", "Hersteldatum", "nationaliteit", "isolandcode", "codezvw", "sofinummer",
+            "LBoekdatum", "VUitDienstDatum", "Nabetaling", "CodeRedenEindeArbov", "PAPensioenfonds_id"}}},
+         {"Werknemersgegevens"}});
+    needs.push_back({"ConvertDbParams",
+                     {{Old, "SELECT * FROM DBParams "},
+                      {New, "SELECT param_cd FROM dbparams WHERE param_cd = :Key"},
+                      {New, "SELECT param_value FROM dbparams WHERE param_cd = :Key"},
+                      {New, "UPDATE dbparams SET param_value = :Value WHERE param_cd = :Key"},
+                      {New, "INSERT INTO dbparams (param_cd, param_value) VALUES (:Key, :Value)"}}});
+    needs.push_back(
+        {"ConvertOpgebouwdeVakantieDagen",
+         {{New, "SELECT distinct WN.Werkgeversnummer, WN.Werknemersnummer   FROM Werkgever WG, WerknemersGegevens WN  "
+                "WHERE WG.Werkgeversnummer = WN.Werkgeversnummer    AND WG.RegelingVakantieDgnToepassen = True "},
+          {New, "INSERT INTO OpgebouwdeVakantieDagen  ( Werkgeversnummer, Werknemersnummer, DatumOpbouw, Wettelijk, "
+                "DatumVerval, VakantieDagen, VakantieUren)  VALUES (:Werkgeversnummer, :Werknemersnummer, "
+                ":DatumOpbouw, :Wettelijk, :DatumVerval, :VakantieDagen, :VakantieUren) "},
+          {New, "DELETE FROM OpgebouwdeVakantieDagen  WHERE Werkgeversnummer = :WerkgeversNummer and Werknemersnummer "
+                "= :Werknemersnummer"},
+          {New, "delete from [OpgebouwdeVakantieDagen]"},
+          {Old, "SELECT RegelingVakantieDgnToepassen, VakantieDgnEenheid, VervallenAutomatischAfboeken, DgnWettelijk, "
+                "DgnBovenWettelijk, UrenWettelijk, UrenBovenWettelijk, VervalTermijnJarenWettelijk, "
+                "VervalTermijnJarenBovenWettelijk FROM Werkgever WHERE Werkgeversnummer = :WGNummer ORDER BY "
+                "Ingangsdatum desc"},
+          {Old, "SELECT WN.AfwijkendeVakantiedagenOpties, WN.DgnWettelijk, WN.DgnBovenWettelijk, WN.UrenWettelijk,   "
+                "WN.UrenBovenWettelijk, WN.VervalTermijnJarenWettelijk, WN.VervalTermijnJarenBovenWettelijk,   "
+                "HG.Deeltijdpercentage   FROM Werknemersgegevens WN        LEFT JOIN Heffingsgegevens HG        ON "
+                "WN.Werkgeversnummer = HG.Werkgeversnummer        AND WN.Werknemersnummer = HG.Werknemersnummer   "
+                "AND WN.Ingangsdatum = HG.Ingangsdatum        AND WN.Hersteldatum = HG.Hersteldatum  WHERE "
+                "WN.Werkgeversnummer = :WGNummer    AND WN.Werknemersnummer = :WNNummer    AND HG.Heffingstype <> "
+                ":Bijzonder  ORDER BY WN.Ingangsdatum desc, WN.HerstelDatum desc, HG.Heffingstype DESC "},
+          {Old, "SELECT Id, DatumVerval, Wettelijk, VakantieDagen, VakantieUren, DatumOpbouw   FROM "
+                "OpgebouwdeVakantieDagen  WHERE Werkgeversnummer = :WGNummer    AND Werknemersnummer = :WNNummer  "
+                "ORDER BY DatumVerval, DatumOpbouw, Wettelijk "},
+          {Old, "SELECT 0 as Id, Hersteldatum,        SUM(OpbouwVakantieDagen) as OpbouwVakantieDagen, SUM( "
+                "OpbouwVakantieUren) as OpbouwVakantieUren,        SUM(OpnameVakantieDagen) as OpnameVakantieDagen, "
+                "SUM( OpnameVakantieUren) as OpnameVakantieUren   FROM HeffingsGegevens  WHERE Werkgeversnummer = "
+                ":WGNummer    AND Werknemersnummer = :WNNummer    AND HerstelDatum <= :HerstelDatum    AND "
+                "HerstelDatum >= :JaarBegin  AND IngangsDatum <= :IngangsDatum  GROUP BY Hersteldatum  ORDER BY "
+                "Hersteldatum "}}});
+    needs.push_back(autonummer());
+    return needs;
+}
+
+} // namespace
+
+const std::vector<StepNeeds>& stepNeeds()
+{
+    static const std::vector<StepNeeds> needs = allNeeds();
+    return needs;
+}
+
+} // namespace pxl::run
