@@ -207,8 +207,11 @@ int Connection::execute(std::string_view jetSql)
 const std::string& Connection::translate(const std::string& jetSql)
 {
     auto found = m_translations.find(jetSql);
-    if (found == m_translations.end())
+    if (found == m_translations.end()) {
         found = m_translations.emplace(jetSql, translateJetSql(jetSql, &columnTypes())).first;
+        if (m_sqlTextLog)
+            m_sqlTextLog->push_back(jetSql);
+    }
     return found->second;
 }
 

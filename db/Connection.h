@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 
@@ -97,6 +98,10 @@ class Connection {
             m_usage->rowRead();
     }
 
+    // Collects every distinct Jet SQL text the connection translates from now on (for the test that keeps
+    // the steps' list of needs complete); nullptr stops.
+    void setSqlTextLog(std::vector<std::string>* log) { m_sqlTextLog = log; }
+
     void registerUser(ConnectionUser* user) { m_users.insert(user); }
     void unregisterUser(ConnectionUser* user) { m_users.erase(user); }
 
@@ -105,6 +110,7 @@ class Connection {
 
     sqlite3* m_db = nullptr;
     UsageCounter* m_usage = nullptr;
+    std::vector<std::string>* m_sqlTextLog = nullptr;
     std::filesystem::path m_file;
     int m_busyTimeout = 5000;
     std::unordered_map<std::string, std::string> m_translations;

@@ -163,8 +163,13 @@ class Checker {
     std::vector<MissingPiece> run(const std::vector<StepNeeds>& needs)
     {
         for (const StepNeeds& step : needs) {
-            for (const SqlNeed& need : step.sql)
-                checkSql(step.step, need);
+            for (const SqlNeed& need : step.sql) {
+                try {
+                    checkSql(step.step, need);
+                } catch (const std::exception& error) {
+                    m_missing.insert({need.database, "", "", step.step, error.what()});
+                }
+            }
             for (const ColumnsNeed& need : step.columns)
                 for (const std::string& column : need.columns)
                     require(step.step, need.database, need.table, column);
@@ -209,7 +214,7 @@ class Checker {
     void checkSql(const std::string& step, const SqlNeed& need)
     {
         bool complete = true;
-        for (const auto& [table, column] : reference(need.database).usesOf(m_conversion.newConn.translate(need.sql)))
+        for (const auto& [table, column] : reference(need.database).usesOf(connectionOf(m_conversion, need.database).translate(need.sql)))
             complete = require(step, need.database, table, column) && complete;
         if (!complete)
             return;
