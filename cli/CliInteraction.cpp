@@ -35,6 +35,28 @@ bool moveItem(std::vector<run::SelectionItem>& from, std::vector<run::SelectionI
     return std::any_of(already.begin(), already.end(), [&](const auto& item) { return itemNumber(item) == number; });
 }
 
+// Moves every carry-over line whose numbers after the employer equal `numbers` to the other side; false
+// when the offer holds no such line on either side.
+bool moveAllWithNumbers(std::vector<run::SelectionItem>& carry, std::vector<run::SelectionItem>& leave,
+                        const std::vector<int>& numbers)
+{
+    auto matches = [&](const run::SelectionItem& item) {
+        return item.numbers.size() == numbers.size() + 1 &&
+               std::equal(numbers.begin(), numbers.end(), item.numbers.begin() + 1);
+    };
+    const bool held =
+        std::any_of(carry.begin(), carry.end(), matches) || std::any_of(leave.begin(), leave.end(), matches);
+    for (auto item = carry.begin(); item != carry.end();) {
+        if (matches(*item)) {
+            leave.push_back(*item);
+            item = carry.erase(item);
+        } else {
+            ++item;
+        }
+    }
+    return held;
+}
+
 std::string candidateList(const run::RestoreOffer& offer)
 {
     std::string list;
@@ -161,8 +183,9 @@ std::optional<std::vector<run::SelectionItem>> CliInteraction::select(const run:
     case run::SelectionKind::Werknemers:
         return selectEmployees(offer);
     case run::SelectionKind::Looncomponenten:
+        return selectWageComponents(offer);
     case run::SelectionKind::SocialeFondsen:
-        return offer.carryOver;
+        return selectFunds(offer);
     }
     return offer.carryOver;
 }
@@ -197,6 +220,34 @@ std::optional<std::vector<run::SelectionItem>> CliInteraction::selectEmployees(c
         if (flagEmployer == employer && !moveItem(leave, carry, carry, employee))
             fail("--include-employee " + std::to_string(employer) + ":" + std::to_string(employee) +
                  ": employer " + std::to_string(employer) + " offers no such employee");
+    if (m_usageError)
+        return std::nullopt;
+    return carry;
+}
+
+std::optional<std::vector<run::SelectionItem>> CliInteraction::selectWageComponents(const run::SelectionOffer& offer)
+{
+    auto carry = offer.carryOver;
+    auto leave = offer.leaveBehind;
+    const int employer = offer.werkgeversnummer;
+    for (const auto& flag : m_flags.excludeWageComponents)
+        if (flag[0] == employer && !moveAllWithNumbers(carry, leave, {flag[1], flag[2]}))
+            fail("--exclude-wage-component " + std::to_string(employer) + ":" + std::to_string(flag[1]) + ":" +
+                 std::to_string(flag[2]) + ": employer " + std::to_string(employer) + " offers no such wage component");
+    if (m_usageError)
+        return std::nullopt;
+    return carry;
+}
+
+std::optional<std::vector<run::SelectionItem>> CliInteraction::selectFunds(const run::SelectionOffer& offer)
+{
+    auto carry = offer.carryOver;
+    auto leave = offer.leaveBehind;
+    const int employer = offer.werkgeversnummer;
+    for (const auto& [flagEmployer, fund] : m_flags.excludeFunds)
+        if (flagEmployer == employer && !moveAllWithNumbers(carry, leave, {fund}))
+            fail("--exclude-fund " + std::to_string(employer) + ":" + std::to_string(fund) + ": employer " +
+                 std::to_string(employer) + " offers no such social fund");
     if (m_usageError)
         return std::nullopt;
     return carry;

@@ -46,6 +46,8 @@ private:
     void printStatus();
     std::optional<std::vector<run::SelectionItem>> selectEmployers(const run::SelectionOffer& offer);
     std::optional<std::vector<run::SelectionItem>> selectEmployees(const run::SelectionOffer& offer);
+    std::optional<std::vector<run::SelectionItem>> selectWageComponents(const run::SelectionOffer& offer);
+    std::optional<std::vector<run::SelectionItem>> selectFunds(const run::SelectionOffer& offer);
 
     SelectionFlags m_flags;
     bool m_yes;

@@ -9,8 +9,11 @@
 #include "run/ReconciliationJson.h"
 #include "run/ReconciliationText.h"
 #include "run/Settings.h"
+#include "wagecomponents/SelecteerLooncomponenten.h"
+#include "wagecomponents/SelecteerSocialeFondsen.h"
 
 #include <algorithm>
+#include <iomanip>
 #include <iostream>
 
 namespace pxl::cli {
@@ -26,6 +29,7 @@ struct ConvertArguments {
     bool yes = false;
     bool dryRun = false;
     std::string reportFile;
+    bool stepTimes = false;
     std::vector<std::string> excludeEmployer, excludeEmployee, includeEmployee, excludeWageComponent, excludeFund,
         replace, add;
 };
@@ -39,13 +43,22 @@ bool offers(const run::SelectionOffer& offer, int number)
            std::any_of(offer.leaveBehind.begin(), offer.leaveBehind.end(), holds);
 }
 
+// Does the offer hold a line whose numbers after the employer are these.
+bool offersNumbers(const run::SelectionOffer& offer, const std::vector<int>& numbers)
+{
+    auto holds = [&](const run::SelectionItem& item) {
+        return item.numbers.size() == numbers.size() + 1 &&
+               std::equal(numbers.begin(), numbers.end(), item.numbers.begin() + 1);
+    };
+    return std::any_of(offer.carryOver.begin(), offer.carryOver.end(), holds) ||
+           std::any_of(offer.leaveBehind.begin(), offer.leaveBehind.end(), holds);
+}
+
 // Checks before the run that every flag names something the dialogs will offer, so that a typing error
 // stops the program before anything is written. A database that cannot be read is left to the run,
 // which reports it with the system's own message.
 std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, const fs::path& oldFolder)
 {
-    if (!flags.excludeWageComponents.empty() || !flags.excludeFunds.empty())
-        return "--exclude-wage-component and --exclude-fund: this version converts no wage components or funds yet";
     const fs::path database = db::fileInFolder(oldFolder, db::OldDatabaseName);
     if (oldFolder.empty() || !fs::exists(database))
         return std::nullopt;
@@ -65,6 +78,21 @@ std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, 
             if (!offers(employers::werknemersAanbod(connection, employer, {}, false), employee))
                 return "employee flag " + std::to_string(employer) + ":" + std::to_string(employee) + ": employer " +
                        std::to_string(employer) + " offers no such employee";
+        }
+        for (const auto& flag : flags.excludeWageComponents) {
+            const std::string name = "--exclude-wage-component " + std::to_string(flag[0]) + ":" +
+                                     std::to_string(flag[1]) + ":" + std::to_string(flag[2]);
+            if (!offers(employers, flag[0]))
+                return name + ": the 2023 database has no such employer";
+            if (!offersNumbers(wagecomponents::looncomponentenAanbod(connection, flag[0], {}), {flag[1], flag[2]}))
+                return name + ": employer " + std::to_string(flag[0]) + " offers no such wage component";
+        }
+        for (const auto& [employer, fund] : flags.excludeFunds) {
+            const std::string name = "--exclude-fund " + std::to_string(employer) + ":" + std::to_string(fund);
+            if (!offers(employers, employer))
+                return name + ": the 2023 database has no such employer";
+            if (!offersNumbers(wagecomponents::sociaalFondsenAanbod(connection, employer, {}), {fund}))
+                return name + ": employer " + std::to_string(employer) + " offers no such social fund";
         }
         for (const auto& [employer, target] : flags.replace)
             if (!offers(employers, employer))
@@ -106,6 +134,14 @@ int writeReport(const ConvertArguments& arguments, const run::Conversion& conver
     return exitCode;
 }
 
+// One line per step: seconds, then the step's name; for benchmarks.
+void printStepTimes(const std::vector<run::StepTiming>& timings)
+{
+    std::cerr << "Tijd per stap:\n";
+    for (const run::StepTiming& timing : timings)
+        std::cerr << "  " << std::fixed << std::setprecision(4) << timing.seconds << " s  " << timing.name << '\n';
+}
+
 int runConvert(const ConvertArguments& arguments)
 {
     SelectionFlags flags;
@@ -145,6 +181,8 @@ int runConvert(const ConvertArguments& arguments)
     installInterruptHandler();
     const run::RunOutcome outcome = run::btnStartClick(conversion);
     interaction.flushStatus();
+    if (arguments.stepTimes)
+        printStepTimes(conversion.stepTimings);
 
     if (interaction.usageError()) {
         std::cerr << "pxlconv convert: " << *interaction.usageError() << '\n';
@@ -186,6 +224,7 @@ void addConvertCommand(CLI::App& app, int& exitCode)
         ->add_option("--report", arguments->reportFile,
                      "Also write the reconciliation as JSON to FILE (dry or real run)")
         ->type_name("FILE");
+    command->add_flag("--step-times", arguments->stepTimes, "Print the time of every step of the run");
     command->add_option("--exclude-employer", arguments->excludeEmployer, "Do not carry over 2023 employer N")
         ->type_name("N");
     command->add_option("--exclude-employee", arguments->excludeEmployee, "Do not carry over employee E of employer N")

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace pxl::run {
 
@@ -25,6 +26,12 @@ struct ConversionSettings {
     // A dry run does everything in the working copy and then discards it: "PXLX2024.mdb" is not replaced
     // and no report file is written.
     bool dryRun = false;
+};
+
+// How long one step of the last run took.
+struct StepTiming {
+    std::string name;
+    double seconds = 0;
 };
 
 // Everything a step of a run reaches: the run state, the person in front of it and the three databases.
@@ -48,6 +55,8 @@ struct Conversion {
     // The check of the 2023 database, running while the user works through the selection dialogs; the steps
     // that write what they read wait for it first.
     db::BackgroundIntegrityCheck integrityCheck;
+    // The time of every step the last run finished, in run order; for reports and benchmarks.
+    std::vector<StepTiming> stepTimings;
 
     void status(const std::string& text)
     {

@@ -16,8 +16,15 @@
 #include "run/ReplaceDatabase.h"
 #include "run/RunCounting.h"
 #include "tables/ConvertOpgebouwdeVakantieDagen.h"
+#include "wagecomponents/ConvertHeffingsTabel.h"
+#include "wagecomponents/ConvertLooncomponenten.h"
+#include "wagecomponents/ConvertSociaalFondsHeffingsregels.h"
+#include "wagecomponents/ConvertSociaalFondsWG.h"
+#include "wagecomponents/SelecteerLooncomponenten.h"
+#include "wagecomponents/SelecteerSocialeFondsen.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace pxl::run {
 
@@ -112,17 +119,18 @@ std::vector<RunStep> conversionSteps()
         {"SelecteerWerkgevers", employers::SelecteerWerkgevers, 1},
         {"OnderzoekWerkgevers", employers::OnderzoekWerkgevers, 0},
         {"SelecteerWerknemers", employers::SelecteerWerknemers, 0},
-        // The wage component and social fund selections follow here.
-        {"SelecteerLooncomponenten", [](Conversion&) {}, 0},
-        {"SelecteerSocialeFondsen", [](Conversion&) {}, 1},
+        {"SelecteerLooncomponenten", wagecomponents::SelecteerLooncomponenten, 0},
+        {"SelecteerSocialeFondsen", wagecomponents::SelecteerSocialeFondsen, 1},
         {"ConvertWerkgevers", employers::ConvertWerkgevers, 1},
         {"ConvertWerknemersgegevens", employers::ConvertWerknemersgegevens, 1},
-        // Wage components, social funds, tax lines and the table copies take these places.
-        {"ConvertLooncomponenten", [](Conversion&) {}, 1},
-        {"ConvertSociaalFondsWG", [](Conversion&) {}, 1},
-        {"ConvertHeffingsTabel HeffingsRegels", [](Conversion&) {}, 1},
-        {"ConvertHeffingsTabel HeffingsGegevens", [](Conversion&) {}, 1},
-        {"ConvertSociaalFondsHeffingsregels", [](Conversion&) {}, 1},
+        {"ConvertLooncomponenten", wagecomponents::ConvertLooncomponenten, 1},
+        {"ConvertSociaalFondsWG", wagecomponents::ConvertSociaalFondsWG, 1},
+        {"ConvertHeffingsTabel HeffingsRegels",
+         [](Conversion& c) { wagecomponents::ConvertHeffingsTabel(c, "HeffingsRegels"); }, 1},
+        {"ConvertHeffingsTabel HeffingsGegevens",
+         [](Conversion& c) { wagecomponents::ConvertHeffingsTabel(c, "HeffingsGegevens"); }, 1},
+        {"ConvertSociaalFondsHeffingsregels", wagecomponents::ConvertSociaalFondsHeffingsregels, 1},
+        // The table copies take these places.
         {"KopieerTabel Beschikkinggegevens", [](Conversion&) {}, 1},
         {"KopieerTabel GrondslagWG", [](Conversion&) {}, 1},
         {"KopieerTabel GrondslagWN", [](Conversion&) {}, 1},
@@ -176,12 +184,16 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
     int position = 1;
     ui.setProgressRange(0, ProgressMaximum);
     ui.setProgress(position);
+    conversion.stepTimings.clear();
     RunCounting counting(conversion);
     try {
         for (const RunStep& step : steps) {
+            const auto start = std::chrono::steady_clock::now();
             counting.stepStarted(step.name);
             step.run(conversion);
             counting.stepFinished();
+            conversion.stepTimings.push_back(
+                {step.name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
             if (step.progressAfter > 0) {
                 position = std::min(ProgressMaximum, position + step.progressAfter);
                 ui.setProgress(position);

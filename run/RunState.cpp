@@ -27,4 +27,37 @@ bool RunState::IsGeselecteerd(int werkgeversnummer, int werknemersnummer) const
     return GeselecteerdeWerknemers.contains(werkgeversnummer, werknemersnummer);
 }
 
+bool RunState::ShouldConvertLooncomponent(int werkgeversnummer, int kolomnummer, int looncomponentnummer) const
+{
+    return GeselecteerdeLooncomponenten.contains(werkgeversnummer, kolomnummer, looncomponentnummer);
+}
+
+NieuwLooncomponent RunState::GetNewWGLooncomponentVoorRekeningnummers(int werkgeversnummer, int kolomnummer,
+                                                                      int looncomponentnummer) const
+{
+    const auto index = LooncomponentenVoorRekeningnummers.find(werkgeversnummer, kolomnummer, looncomponentnummer);
+    if (index < 0)
+        return {};
+    const TLooncomponent& entry = LooncomponentenVoorRekeningnummers[static_cast<std::size_t>(index)];
+    return {entry.NieuwKolomnummer, entry.NieuwLooncomponentnummer};
+}
+
+bool RunState::ShouldConvertSF(int werkgeversnummer, int fondsnummer) const
+{
+    if (werkgeversnummer == 0)
+        return GeselecteerdeSocialeFondsen.containsFonds(fondsnummer);
+    return GeselecteerdeSocialeFondsen.find(werkgeversnummer, fondsnummer) >= 0;
+}
+
+void RunState::UpdateSociaalFondsLijst(int fondsnummer, int nieuwFondsnummer)
+{
+    GeselecteerdeSocialeFondsen.setNieuwFondsnummerVanFonds(fondsnummer, nieuwFondsnummer);
+}
+
+const TSociaalFonds* RunState::GetSociaalFonds(int werkgeversnummer, int fondsnummer) const
+{
+    const auto index = GeselecteerdeSocialeFondsen.findFirst(werkgeversnummer, fondsnummer);
+    return index < 0 ? nullptr : &GeselecteerdeSocialeFondsen[static_cast<std::size_t>(index)];
+}
+
 } // namespace pxl::run

@@ -62,7 +62,11 @@ bool WerknemerList::contains(int werkgeversnummer, int werknemersnummer) const
 
 void SociaalFondsList::add(TSociaalFonds fonds)
 {
-    m_byKey[pairKey(fonds.Werkgeversnummer, fonds.Fondsnummer)] = m_records.size();
+    const std::size_t index = m_records.size();
+    const std::uint64_t key = pairKey(fonds.Werkgeversnummer, fonds.Fondsnummer);
+    m_byKey[key] = index;
+    m_firstByKey.emplace(key, index);
+    m_byFonds[fonds.Fondsnummer].push_back(index);
     m_records.push_back(fonds);
 }
 
@@ -70,6 +74,23 @@ void SociaalFondsList::clear()
 {
     m_records.clear();
     m_byKey.clear();
+    m_firstByKey.clear();
+    m_byFonds.clear();
+}
+
+void SociaalFondsList::setNieuwFondsnummerVanFonds(int fondsnummer, int nummer)
+{
+    const auto found = m_byFonds.find(fondsnummer);
+    if (found == m_byFonds.end())
+        return;
+    for (const std::size_t index : found->second)
+        m_records[index].NieuwFondsnummer = nummer;
+}
+
+std::ptrdiff_t SociaalFondsList::findFirst(int werkgeversnummer, int fondsnummer) const
+{
+    const auto found = m_firstByKey.find(pairKey(werkgeversnummer, fondsnummer));
+    return found == m_firstByKey.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
 }
 
 std::ptrdiff_t SociaalFondsList::find(int werkgeversnummer, int fondsnummer) const

@@ -60,11 +60,20 @@ public:
     auto end() const { return m_records.end(); }
 
     void setNieuwFondsnummer(std::size_t index, int nummer) { m_records[index].NieuwFondsnummer = nummer; }
+    // Sets the 2024 number of every record of that 2023 fund, whatever its employer.
+    void setNieuwFondsnummerVanFonds(int fondsnummer, int nummer);
+    // Index of the last record with both numbers, or -1.
     std::ptrdiff_t find(int werkgeversnummer, int fondsnummer) const;
+    // Index of the first record with both numbers, or -1.
+    std::ptrdiff_t findFirst(int werkgeversnummer, int fondsnummer) const;
+    // Does any employer's record hold that 2023 fund.
+    bool containsFonds(int fondsnummer) const { return m_byFonds.count(fondsnummer) != 0; }
 
 private:
     std::vector<TSociaalFonds> m_records;
     std::unordered_map<std::uint64_t, std::size_t> m_byKey;
+    std::unordered_map<std::uint64_t, std::size_t> m_firstByKey;
+    std::unordered_map<int, std::vector<std::size_t>> m_byFonds;
 };
 
 // A pair of 32-bit numbers as one hash key.

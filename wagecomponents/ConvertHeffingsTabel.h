@@ -1,0 +1,16 @@
+#pragma once
+
+#include "run/Conversion.h"
+
+#include <string>
+
+namespace pxl::wagecomponents {
+
+// Run step for "HeffingsRegels" or "HeffingsGegevens": for every selected employee of the working copy,
+// carries the newest current 2023 rows (restore date equal to start date, tax type 0) under the 2024
+// employer number, dated 31-12-9999. Tax lines are renumbered through the wage-component number map (lines
+// of a social fund and of components that were not converted are left out), get the 2024 premium rates and
+// the employee's pension scheme attributes; svdagen 21.75 becomes 21.67.
+void ConvertHeffingsTabel(run::Conversion& conversion, const std::string& tabel);
+
+} // namespace pxl::wagecomponents

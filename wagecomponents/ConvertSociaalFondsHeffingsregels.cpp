@@ -1,0 +1,230 @@
+#include "wagecomponents/ConvertSociaalFondsHeffingsregels.h"
+
+#include "db/Query.h"
+#include "db/Table.h"
+#include "db/Transaction.h"
+#include "db/Value.h"
+#include "wagecomponents/CloseIfActive.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pxl::wagecomponents {
+
+namespace {
+
+const char* const PensioenfondsSql = "SELECT DeelFondsCd AS ProductKenmerk,FormulePensioengevendLoon,        "
+                                     "ToetredingsLeeftijd, MomentVanToetreding, EindeOpbouwLeeftijd,        "
+                                     "RegelingVariant   FROM Pensioenfondsen  WHERE Pensioenfonds_id = :id ";
+
+const char* const DeelnameSql =
+    "SELECT werknemersnummer, fondsnummer, MAX(deelname) AS maxdeelname   FROM heffingsregels WHERE werkgeversnummer "
+    "= :WGNr   AND  fondsnummer > 0   AND  ingangsdatum = :ingangsdatum   AND  heffingstype = 0  GROUP BY "
+    "werknemersnummer, fondsnummer ";
+
+const char* const FondsSql =
+    "SELECT *    FROM SociaalFondsWG  WHERE SociaalFondsWG.Ingangsdatum IN       (SELECT MAX(Ingangsdatum) FROM "
+    "SociaalFondsWG AS C          WHERE SociaalFondsWG.Werkgeversnummer = C.Werkgeversnummer           AND "
+    "SociaalFondsWG.Fondsnummer = C.Fondsnummer)    AND SociaalFondsWG.Werkgeversnummer = :WGNr    AND "
+    "SociaalFondsWG.Fondsnummer = :FondsNr ";
+
+constexpr int RegeltypeWerkgeversdeel = 1 << 25;
+constexpr int RegeltypeWerknemersdeel = 1 << 24;
+
+// The columns of the fund row that fill one share's tax line, in the order of AandeelDoelKolommen.
+struct Aandeel {
+    const char* bronKolommen[8];
+};
+
+const Aandeel Werkgeversdeel{{"WGBoekenInKolom", "LooncomponentnummerWG", "PremieWG", "FranchiseWG", "JaargrensWG",
+                              "GrondslagnummerWG", "AfwijkendeGrondslagWG", "ActiefWG"}};
+const Aandeel Werknemersdeel{{"WNBoekenInKolom", "LooncomponentnummerWN", "PremieWN", "FranchiseWN", "JaargrensWN",
+                              "GrondslagnummerWN", "AfwijkendeGrondslagWN", "ActiefWN"}};
+
+// What one share's tax line takes from the fund row, in the order of its target columns.
+const char* const AandeelDoelKolommen[] = {"Kolomnummer",         "Looncomponentnummer", "Percentage",
+                                           "Franchise",           "Jaargrens",           "GrondslagKolom",
+                                           "AfwijkendeGrondslag", "GrondslagActief"};
+constexpr int AandeelKolommen = 8;
+constexpr int AfwijkendeGrondslag = 6; // the one text among them
+
+// The pension attributes of the tax lines and the pension fund columns they come from.
+const std::pair<const char*, const char*> PensioenKolommen[] = {
+    {"PAProductKenmerk", "ProductKenmerk"},           {"PAFormulePensioengevendLoon", "FormulePensioengevendLoon"},
+    {"PARegelingVariant", "RegelingVariant"},         {"PAToetredingsLeeftijd", "ToetredingsLeeftijd"},
+    {"PAMomentVanToetreding", "MomentVanToetreding"}, {"PAEindeOpbouwLeeftijd", "EindeOpbouwLeeftijd"},
+};
+
+// The newest 2024 row of one fund of the employer, as its tax lines need it: the same for every employee.
+struct FondsRegel {
+    db::Value werkgeversdeel[AandeelKolommen];
+    db::Value werknemersdeel[AandeelKolommen];
+    db::Value bpdType;
+    db::Value berekenViaVcr;
+    std::optional<std::array<db::Value, 6>> pensioen;
+};
+
+// A value as the tax line takes it: a null text becomes empty text and a null number 0.
+db::Value ingevuld(db::Value waarde, bool tekst)
+{
+    if (!db::isNull(waarde))
+        return waarde;
+    if (tekst)
+        return std::string();
+    return std::int64_t{0};
+}
+
+class FondsHeffingsregels {
+public:
+    explicit FondsHeffingsregels(run::Conversion& conversion)
+        : m_conversion(conversion), m_doel(conversion.newConn, "heffingsregels"),
+          m_pensioenfonds(conversion.newConn, PensioenfondsSql), m_deelname(conversion.oldConn, DeelnameSql),
+          m_fonds(conversion.newConn, FondsSql)
+    {
+    }
+
+    void run()
+    {
+        m_doel.open();
+        for (const char* kolom : AandeelDoelKolommen)
+            m_aandeelDoel.push_back(m_doel.field(kolom).index());
+        for (const auto& [kolom, bron] : PensioenKolommen)
+            m_pensioenDoel.push_back(m_doel.field(kolom).index());
+        m_ingangsdatum = m_doel.field("Ingangsdatum").index();
+        m_hersteldatum = m_doel.field("Hersteldatum").index();
+        m_maxDatum = db::toStorage(db::fromDateTime(db::MaxDatum), m_doel.field(m_ingangsdatum).type());
+        for (const run::TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
+            converteerWerkgever(werkgever.Werkgeversnummer, werkgever.NieuwWerkgeversnummer);
+        m_doel.close();
+    }
+
+private:
+    void converteerWerkgever(int werkgeversnummer, int nieuwWerkgeversnummer)
+    {
+        const run::RunState& state = m_conversion.state;
+        std::map<int, std::optional<FondsRegel>> fondsen; // by 2024 fund number
+        m_deelname.param("WGNr").setInteger(werkgeversnummer);
+        m_deelname.param("ingangsdatum").setDateTime(db::MaxDatum);
+        m_deelname.open();
+        const db::Field werknemer = m_deelname.field("werknemersnummer");
+        const db::Field fondsnummer = m_deelname.field("fondsnummer");
+        const db::Field maxDeelname = m_deelname.field("maxdeelname");
+        for (; !m_deelname.eof(); m_deelname.next()) {
+            const int werknemersnummer = werknemer.asInteger();
+            const int fonds = fondsnummer.asInteger();
+            if (!state.IsGeselecteerd(werkgeversnummer, werknemersnummer) ||
+                !state.ShouldConvertSF(werkgeversnummer, fonds))
+                continue;
+            const int nieuwFondsnummer = state.GetNewFondsnummer(werkgeversnummer, fonds);
+            auto gevonden = fondsen.find(nieuwFondsnummer);
+            if (gevonden == fondsen.end())
+                gevonden = fondsen.emplace(nieuwFondsnummer, leesFonds(nieuwWerkgeversnummer, nieuwFondsnummer)).first;
+            if (!gevonden->second)
+                continue; // the fund was not carried over for this employer
+            const run::TSociaalFonds* record = state.GetSociaalFonds(werkgeversnummer, fonds);
+            const int nieuwFonds = record ? record->NieuwFondsnummer : -1;
+            const FondsRegel& regel = *gevonden->second;
+            const int deelname = maxDeelname.asInteger();
+            schrijfRegel(regel, regel.werkgeversdeel, RegeltypeWerkgeversdeel, nieuwWerkgeversnummer, werknemersnummer,
+                         nieuwFonds, deelname);
+            schrijfRegel(regel, regel.werknemersdeel, RegeltypeWerknemersdeel, nieuwWerkgeversnummer, werknemersnummer,
+                         nieuwFonds, deelname);
+            m_conversion.status("Converteren Sociale Fondsen: werkgever " + std::to_string(nieuwWerkgeversnummer) +
+                                ", werknemer " + std::to_string(werknemersnummer));
+        }
+        m_deelname.close();
+    }
+
+    // The fund's newest row for the employer, or nothing when the fund has no 2024 row there.
+    std::optional<FondsRegel> leesFonds(int nieuwWerkgeversnummer, int nieuwFondsnummer)
+    {
+        std::optional<FondsRegel> regel;
+        m_fonds.param("WGNr").setInteger(nieuwWerkgeversnummer);
+        m_fonds.param("FondsNr").setInteger(nieuwFondsnummer);
+        m_fonds.open();
+        if (!m_fonds.eof()) {
+            regel.emplace();
+            for (int i = 0; i < AandeelKolommen; ++i) {
+                const bool tekst = i == AfwijkendeGrondslag;
+                regel->werkgeversdeel[i] = ingevuld(m_fonds.field(Werkgeversdeel.bronKolommen[i]).value(), tekst);
+                regel->werknemersdeel[i] = ingevuld(m_fonds.field(Werknemersdeel.bronKolommen[i]).value(), tekst);
+            }
+            regel->bpdType = ingevuld(m_fonds.field("BPDType").value(), false);
+            regel->berekenViaVcr = ingevuld(m_fonds.field("BerekenViaVCR").value(), false);
+            const int pensioenfonds = m_fonds.field("Pensioenfonds_id").asInteger();
+            if (pensioenfonds > 0) {
+                m_pensioenfonds.param("id").setInteger(pensioenfonds);
+                m_pensioenfonds.open();
+                if (!m_pensioenfonds.eof()) {
+                    regel->pensioen.emplace();
+                    for (std::size_t i = 0; i < 6; ++i)
+                        (*regel->pensioen)[i] =
+                            ingevuld(m_pensioenfonds.field(PensioenKolommen[i].second).value(), i < 3);
+                }
+                CloseIfActive(m_pensioenfonds);
+            }
+        }
+        m_fonds.close();
+        return regel;
+    }
+
+    void schrijfRegel(const FondsRegel& fonds, const db::Value (&aandeel)[AandeelKolommen], int regeltype,
+                      int nieuwWerkgeversnummer, int werknemersnummer, int nieuwFonds, int deelname)
+    {
+        m_doel.append();
+        m_doel.field("Werkgeversnummer").setInteger(nieuwWerkgeversnummer);
+        m_doel.field("Werknemersnummer").setInteger(werknemersnummer);
+        m_doel.field("Heffingstype").setInteger(0);
+        m_doel.setFieldValue(m_ingangsdatum, m_maxDatum);
+        m_doel.setFieldValue(m_hersteldatum, m_maxDatum);
+        m_doel.field("RegelType").setInteger(regeltype);
+        m_doel.field("Fondsnummer").setInteger(nieuwFonds);
+        for (int i = 0; i < AandeelKolommen; ++i)
+            m_doel.field(m_aandeelDoel[i]).setValue(aandeel[i]);
+        m_doel.field("BPDType").setValue(fonds.bpdType);
+        m_doel.field("BerekenViaVCR").setValue(fonds.berekenViaVcr);
+        m_doel.field("Cumulatief").setFloat(0);
+        m_doel.field("Deelname").setInteger(deelname);
+        if (fonds.pensioen)
+            for (std::size_t i = 0; i < 6; ++i)
+                m_doel.field(m_pensioenDoel[i]).setValue((*fonds.pensioen)[i]);
+        m_doel.post();
+    }
+
+    run::Conversion& m_conversion;
+    db::Table m_doel;
+    db::Query m_pensioenfonds;
+    db::Query m_deelname;
+    db::Query m_fonds;
+    std::vector<int> m_aandeelDoel;
+    std::vector<int> m_pensioenDoel;
+    int m_ingangsdatum = -1;
+    int m_hersteldatum = -1;
+    db::Value m_maxDatum; // 31-12-9999 as the date columns store it, made once
+};
+
+} // namespace
+
+void ConvertSociaalFondsHeffingsregels(run::Conversion& conversion)
+{
+    if (conversion.state.Annuleren)
+        return;
+    try {
+        db::Transaction transaction(conversion.newConn);
+        {
+            FondsHeffingsregels stap(conversion);
+            stap.run();
+        }
+        transaction.commit();
+    } catch (const std::exception& error) {
+        conversion.interaction.showError("Heffingsregels sociaal fondsen converteren mislukt.", error.what());
+        throw std::runtime_error("Conversie afgebroken. De tabel \"Heffingsregels\" voor sociaal fondsen kon niet "
+                                 "succesvol geconverteerd worden.");
+    }
+}
+
+} // namespace pxl::wagecomponents
