@@ -122,6 +122,94 @@ StepNeeds autonummer()
     return needs;
 }
 
+StepNeeds selecteerLooncomponenten()
+{
+    return {"SelecteerLooncomponenten",
+            {{Old, "SELECT KolomnummerLC, LooncomponentnummerLC, OmschrijvingLC, PercentageLC   FROM Looncomponenten  "
+                   "WHERE Werkgeversnummer = 12 AND KolomnummerLC >= 0  AND LooncomponentnummerLC > 0  AND "
+                   "FondsnummerLC < 1    AND SystemLC <> -1  ORDER BY KolomnummerLC, LooncomponentnummerLC"}}};
+}
+
+StepNeeds convertLooncomponenten()
+{
+    return {
+        "ConvertLooncomponenten",
+        {{New, "DELETE   FROM LoonComponenten  WHERE (werkgeversnummer > 0) OR        (werkgeversnummer = 0 AND "
+               "SystemLC <> -1)"},
+         {New, "SELECT *   FROM looncomponenten  WHERE werkgeversnummer = 0"},
+         {Old, "SELECT distinct Werkgeversnummer  FROM werkgever  ORDER BY werkgeversnummer"},
+         {Old, "SELECT *   FROM Looncomponenten  WHERE (KolomnummerLC >= 0)  AND (LooncomponentnummerLC > 0)    "
+               "AND (FondsnummerLC < 1) AND (SystemLC <> -1)    AND werkgeversnummer = 12 ORDER BY KolomnummerLC, "
+               "LooncomponentnummerLC"},
+         {New, "SELECT max(looncomponentnummerLC)   FROM looncomponenten  WHERE werkgeversnummer = :WGNr        AND "
+               "KolomnummerLC = :KolomNr "}}};
+}
+
+StepNeeds convertSociaalFondsWG()
+{
+    return {
+        "ConvertSociaalFondsWG",
+        {{New, "delete from [SociaalFondsWG]"},
+         {Old, "SELECT distinct Werkgeversnummer  FROM werkgever  ORDER BY werkgeversnummer"},
+         {New, "SELECT MAX(FondsNummer)  FROM SociaalFondsWG WHERE Werkgeversnummer = 0"},
+         {Old, "SELECT DISTINCT Fondsnummer   FROM SociaalFondsWG  ORDER BY Fondsnummer "},
+         {Old, "SELECT *   FROM SociaalFondsWG AS SF WHERE SF.Fondsnummer = :FondsNr    AND SF.Werkgeversnummer IN  "
+               "(SELECT MAX(SF2.Werkgeversnummer)     FROM SociaalFondsWG AS SF2   WHERE SF2.Fondsnummer = "
+               "SF.Fondsnummer )\r\nORDER BY Ingangsdatum DESC"},
+         {Old, "SELECT DISTINCT Fondsnummer   FROM SociaalFondsWG  WHERE Werkgeversnummer = :WGNr  ORDER BY "
+               "Fondsnummer "},
+         {Old, "SELECT *   FROM SociaalFondsWG  WHERE Fondsnummer = :FondsNr   AND Werkgeversnummer = :WGNr \r\n"
+               "ORDER By Ingangsdatum DESC"},
+         {New, "SELECT Fondsnummer   FROM SociaalFondsWG  WHERE Omschrijving = :Oms    AND Werkgeversnummer = "
+               ":WGNr "},
+         {Old, "SELECT *   FROM Looncomponenten WHERE Werkgeversnummer = :WGNr    AND FondsnummerLC = :FondsNr    "
+               "AND MID(OmschrijvingLC, 13, 31) = :Oms  ORDER BY OmschrijvingLC"},
+         {New, "SELECT TOP 1 Pensioenfonds_id   FROM Pensioenfondsen  WHERE Pensioenfonds_id = :id "},
+         {New, "SELECT max(looncomponentnummerLC)   FROM looncomponenten  WHERE werkgeversnummer = :WGNr        AND "
+               "KolomnummerLC = :KolomNr "}}};
+}
+
+const char* const PensioenfondsSql = "SELECT DeelFondsCd AS ProductKenmerk, FormulePensioengevendLoon,        "
+                                     "ToetredingsLeeftijd, MomentVanToetreding, EindeOpbouwLeeftijd,        "
+                                     "RegelingVariant   FROM Pensioenfondsen  WHERE Pensioenfonds_id = :id ";
+
+StepNeeds convertHeffingsTabel(const std::string& table)
+{
+    std::string regels = "SELECT *   FROM " + table +
+                         " WHERE (Werkgeversnummer = :WGNr)    AND (Werknemersnummer = :WNNr)    AND (Ingangsdatum = "
+                         "Hersteldatum)    AND (Heffingstype = 0)  ORDER by [Ingangsdatum] desc";
+    if (table == "HeffingsRegels")
+        regels += ", [Kolomnummer], [Looncomponentnummer]";
+    return {
+        "ConvertHeffingsTabel " + table,
+        {{Old, regels + " "},
+         {New, PensioenfondsSql},
+         {New, "SELECT DISTINCT Werkgeversnummer, Werknemersnummer   FROM Werknemersgegevens  ORDER by "
+               "Werkgeversnummer, Werknemersnummer"},
+         {New, "SELECT wn.Werknemersoort, wn.Loontijdvak, wn.SectorCd, wg.Naam,        wn.Naam + ', ' + IIF(IsNull( "
+               "wn.Voorletters), '', wn.Voorletters) + ' ' +            IIF( IsNull( wn.Tussenvoegsels), '', "
+               "wn.Tussenvoegsels) as WNNaam,        wn.CodeZvw, wn.CodeInvloedVpl, wn.PAPensioenfonds_id,        "
+               "wg.EigenRisicodragerWGA, wg.EigenRisicodragerZWFlex   FROM Werknemersgegevens wn, Werkgever wg  "
+               "WHERE wn.Werkgeversnummer = wg.Werkgeversnummer    AND wn.Werkgeversnummer = :WGNr    AND "
+               "wn.Werknemersnummer = :WNNr "}}};
+}
+
+StepNeeds convertSociaalFondsHeffingsregels()
+{
+    return {
+        "ConvertSociaalFondsHeffingsregels",
+        {{New, "SELECT DeelFondsCd AS ProductKenmerk,FormulePensioengevendLoon,        ToetredingsLeeftijd, "
+               "MomentVanToetreding, EindeOpbouwLeeftijd,        RegelingVariant   FROM Pensioenfondsen  WHERE "
+               "Pensioenfonds_id = :id "},
+         {Old, "SELECT werknemersnummer, fondsnummer, MAX(deelname) AS maxdeelname   FROM heffingsregels WHERE "
+               "werkgeversnummer = :WGNr   AND  fondsnummer > 0   AND  ingangsdatum = :ingangsdatum   AND  "
+               "heffingstype = 0  GROUP BY werknemersnummer, fondsnummer "},
+         {New, "SELECT *    FROM SociaalFondsWG  WHERE SociaalFondsWG.Ingangsdatum IN       (SELECT MAX(Ingangsdatum) "
+               "FROM SociaalFondsWG AS C          WHERE SociaalFondsWG.Werkgeversnummer = C.Werkgeversnummer           "
+               "AND SociaalFondsWG.Fondsnummer = C.Fondsnummer)    AND SociaalFondsWG.Werkgeversnummer = :WGNr    "
+               "AND SociaalFondsWG.Fondsnummer = :FondsNr "}}};
+}
+
 std::vector<StepNeeds> allNeeds()
 {
     std::vector<StepNeeds> needs;
@@ -129,7 +217,7 @@ std::vector<StepNeeds> allNeeds()
     needs.push_back(
         {"SelecteerWerkgevers",
          {{Old, "select distinct [Werkgeversnummer]   from [Werkgever]  order by [Werkgeversnummer]"},
-          {Old, "select [Werkgeversnummer], [NAAM]   from [Werkgever]  where [Werkgeversnummer] = 12 order by "
+          {Old, "select [Werkgeversnummer], [NAAM]   from [Werkgever]  where [Werkgeversnummer] = :WGNr order by "
                 "[Ingangsdatum] desc "}}});
     needs.push_back(onderzoekWerkgevers());
     needs.push_back(
@@ -139,6 +227,10 @@ std::vector<StepNeeds> allNeeds()
           {Old, "SELECT NAAM, Tussenvoegsels, Voorletters, Werknemersnummer, DatumUitDienst   FROM "
                 "[Werknemersgegevens]  WHERE [Werkgeversnummer] = :WGNr    AND [Werknemersnummer] = :WNNr ORDER BY "
                 "[IngangsDatum] desc "}}});
+    needs.push_back(selecteerLooncomponenten());
+    needs.push_back(
+        {"SelecteerSocialeFondsen",
+         {{Old, "SELECT DISTINCT Fondsnummer, Omschrijving   FROM SociaalFondsWG WHERE Werkgeversnummer = 12"}}});
     needs.push_back(
         {"ConvertWerkgevers",
          {{Old, "SELECT WG.Werkgeversnummer, WG.Naam   FROM Werkgever WG  WHERE WG.Ingangsdatum IN        (SELECT "
@@ -189,6 +281,11 @@ std::vector<StepNeeds> allNeeds()
            {"Werkgeversnummer", "Ingangsdatum", "Hersteldatum", "nationaliteit", "isolandcode", "codezvw", "sofinummer",
             "LBoekdatum", "VUitDienstDatum", "Nabetaling", "CodeRedenEindeArbov", "PAPensioenfonds_id"}}},
          {"Werknemersgegevens"}});
+    needs.push_back(convertLooncomponenten());
+    needs.push_back(convertSociaalFondsWG());
+    needs.push_back(convertHeffingsTabel("HeffingsRegels"));
+    needs.push_back(convertHeffingsTabel("HeffingsGegevens"));
+    needs.push_back(convertSociaalFondsHeffingsregels());
     needs.push_back({"ConvertDbParams",
                      {{Old, "SELECT * FROM DBParams "},
                       {New, "SELECT param_cd FROM dbparams WHERE param_cd = :Key"},
