@@ -15,7 +15,15 @@
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
 #include "run/RunCounting.h"
+#include "tables/CAOFondsen.h"
+#include "tables/Certificaten.h"
 #include "tables/ConvertOpgebouwdeVakantieDagen.h"
+#include "tables/Gebruikers.h"
+#include "tables/Kenmerken.h"
+#include "tables/KopieerTabel.h"
+#include "tables/MaandAangifteInstellingen.h"
+#include "tables/Rekeningen.h"
+#include "tables/WerknemersZonderIBAN.h"
 #include "wagecomponents/ConvertHeffingsTabel.h"
 #include "wagecomponents/ConvertLooncomponenten.h"
 #include "wagecomponents/ConvertSociaalFondsHeffingsregels.h"
@@ -109,6 +117,12 @@ void ShowResult(Conversion& conversion, bool replaced)
     conversion.interaction.setStatus("Conversie succesvol afgerond.");
 }
 
+// A step that copies one table with the generic copier.
+std::function<void(Conversion&)> kopieer(const char* bron, const char* doel, tables::KopieerModus modus)
+{
+    return [=](Conversion& c) { tables::KopieerTabel(c, bron, doel, modus); };
+}
+
 } // namespace
 
 std::vector<RunStep> conversionSteps()
@@ -130,26 +144,26 @@ std::vector<RunStep> conversionSteps()
         {"ConvertHeffingsTabel HeffingsGegevens",
          [](Conversion& c) { wagecomponents::ConvertHeffingsTabel(c, "HeffingsGegevens"); }, 1},
         {"ConvertSociaalFondsHeffingsregels", wagecomponents::ConvertSociaalFondsHeffingsregels, 1},
-        // The table copies take these places.
-        {"KopieerTabel Beschikkinggegevens", [](Conversion&) {}, 1},
-        {"KopieerTabel GrondslagWG", [](Conversion&) {}, 1},
-        {"KopieerTabel GrondslagWN", [](Conversion&) {}, 1},
-        {"KopieerTabel Grootboek", [](Conversion&) {}, 1},
-        {"KopieerTabel Cumulatieven", [](Conversion&) {}, 1},
-        {"KopieerTabel Uitbetalingswijze", [](Conversion&) {}, 1},
-        {"KopieerTabel Afdrachtgegevens", [](Conversion&) {}, 1},
-        {"KopieerTabel prUitbetaalBrief", [](Conversion&) {}, 1},
-        {"KopieerTabel Instellingen", [](Conversion&) {}, 1},
-        {"MaandAangifteInstellingen", [](Conversion&) {}, 1},
-        {"ConvertCAOFondsen", [](Conversion&) {}, 1},
-        {"ConvertCAOFondsenGecontroleerd", [](Conversion&) {}, 1},
-        {"ConvertGebruikers", [](Conversion&) {}, 1},
+        {"KopieerTabel Beschikkinggegevens",
+         kopieer("Beschikkinggegevens", "Beschikkinggegevens", tables::NieuwsteRijen), 1},
+        {"KopieerTabel GrondslagWG", kopieer("GrondslagWG", "grondslagwg", tables::NieuwsteRijen), 1},
+        {"KopieerTabel GrondslagWN", kopieer("GrondslagWN", "grondslagwn", tables::NieuwsteRijen), 1},
+        {"KopieerTabel Grootboek", kopieer("Grootboek", "Grootboek", tables::HeleTabel), 1},
+        {"KopieerTabel Cumulatieven", kopieer("Cumulatieven", "Cumulatieven", tables::NieuwsteRijen), 1},
+        {"KopieerTabel Uitbetalingswijze", kopieer("Uitbetalingswijze", "Uitbetalingswijze", tables::NieuwsteRijen), 1},
+        {"KopieerTabel Afdrachtgegevens", kopieer("Afdrachtgegevens", "Afdrachtgegevens", tables::NieuwsteRijen), 1},
+        {"KopieerTabel prUitbetaalBrief", kopieer("prUitbetaalBrief", "prUitbetaalBrief", tables::HeleTabel), 1},
+        {"KopieerTabel Instellingen", kopieer("Instellingen", "Instellingen", tables::HeleTabel), 1},
+        {"MaandAangifteInstellingen", tables::KopieerMaandAangifteInstellingen, 1},
+        {"ConvertCAOFondsen", tables::ConvertCAOFondsen, 1},
+        {"ConvertCAOFondsenGecontroleerd", tables::ConvertCAOFondsenGecontroleerd, 1},
+        {"ConvertGebruikers", tables::ConvertGebruikers, 1},
         {"ConvertDbParams", [](Conversion& c) { db::ConvertDbParams(c.oldConn, c.newConn, c.state); }, 1},
-        {"ConvertCertificaten", [](Conversion&) {}, 1},
-        {"ConvertRekeningen RekeningenWG", [](Conversion&) {}, 1},
-        {"ConvertRekeningen RekeningenWN", [](Conversion&) {}, 1},
-        {"ConvertKenmerken", [](Conversion&) {}, 1},
-        {"ConvertAlgemeneKenmerken", [](Conversion&) {}, 1},
+        {"ConvertCertificaten", tables::ConvertCertificaten, 1},
+        {"ConvertRekeningen RekeningenWG", [](Conversion& c) { tables::ConvertRekeningen(c, "RekeningenWG"); }, 1},
+        {"ConvertRekeningen RekeningenWN", [](Conversion& c) { tables::ConvertRekeningen(c, "RekeningenWN"); }, 1},
+        {"ConvertKenmerken", tables::ConvertKenmerken, 1},
+        {"ConvertAlgemeneKenmerken", tables::ConvertAlgemeneKenmerken, 1},
         {"ConvertOpgebouwdeVakantieDagen", tables::ConvertOpgebouwdeVakantieDagen, 1},
         {"AutonummerTabellenBijwerken", [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
         {"CompactNewDatabase", db::CompactNewDatabase, 1},
@@ -203,6 +217,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
         bool replaced = false;
         if (!state.Annuleren && !conversion.settings.dryRun) {
             state.WerknemersZonderIBAN.clear();
+            tables::VulWerknemersZonderIBANLijst(conversion);
             writeIbanReport(conversion);
             closeConnections(conversion);
             replaceNewDatabase(conversion);

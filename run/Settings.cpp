@@ -2,11 +2,10 @@
 
 #include "db/DatabaseFiles.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pxl::run {
 
@@ -80,6 +79,26 @@ void Settings::save(const fs::path& file) const
     ::chmod(pending.c_str(), S_IRUSR | S_IWUSR);
     db::flushToDisk(pending);
     fs::rename(pending, file);
+}
+
+namespace {
+
+std::optional<std::string> setting(const Settings& settings, const std::string& key, const char* environment)
+{
+    if (const char* value = std::getenv(environment); value && *value)
+        return std::string(value);
+    std::string value = settings.value(key);
+    if (value.empty())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+PincodeInstellingen pincodeInstellingen(const Settings& settings)
+{
+    return {setting(settings, "PincodeKey", "PXL_PINCODE_KEY"), setting(settings, "PincodeMask", "PXL_PINCODE_MASK"),
+            setting(settings, "PincodePrefix", "PXL_PINCODE_PREFIX")};
 }
 
 fs::path programFolder()

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace pxl::run {
@@ -14,8 +15,11 @@ namespace pxl::run {
 //   DatabasePassword       password of the payroll databases
 //   ConstDatabasePassword  password of the constants database
 //   DatabaseDriver         the database driver chosen in the options dialog
+//   PincodeKey, PincodeMask, PincodePrefix
+//                          the scrambling of the PIN-code password of the monthly-declaration settings
+//                          (see PincodeInstellingen)
 class Settings {
-public:
+  public:
     // Reads the settings file; a missing file gives empty settings.
     static Settings load();
     static Settings load(const std::filesystem::path& file);
@@ -26,9 +30,20 @@ public:
     // Writes the file atomically, readable by its owner only (it may hold passwords).
     void save(const std::filesystem::path& file) const;
 
-private:
+  private:
     std::map<std::string, std::string> m_values;
 };
+
+// The settings of the PIN-code password of the monthly-declaration settings, as texts: the key, the mask
+// (decimal) and the three-character prefix of the default password. They must equal the payroll program's
+// and have no built-in values. The environment variables PXL_PINCODE_KEY, PXL_PINCODE_MASK and
+// PXL_PINCODE_PREFIX override the settings file; a value missing in both stays empty.
+struct PincodeInstellingen {
+    std::optional<std::string> sleutel;
+    std::optional<std::string> masker;
+    std::optional<std::string> voorvoegsel;
+};
+PincodeInstellingen pincodeInstellingen(const Settings& settings);
 
 // The folder of the running program.
 std::filesystem::path programFolder();
