@@ -12,6 +12,7 @@
 #include "employers/SelecteerWerknemers.h"
 #include "run/Conversion.h"
 #include "run/DatabaseCheck.h"
+#include "run/DryRunFolder.h"
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
 #include "run/RunCounting.h"
@@ -201,6 +202,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
     conversion.stepTimings.clear();
     RunCounting counting(conversion);
     try {
+        const DryRunFolder dryRunFolder(conversion);
         for (const RunStep& step : steps) {
             const auto start = std::chrono::steady_clock::now();
             counting.stepStarted(step.name);

@@ -322,6 +322,96 @@ std::vector<StepNeeds> allNeeds()
                 ":WGNummer    AND Werknemersnummer = :WNNummer    AND HerstelDatum <= :HerstelDatum    AND "
                 "HerstelDatum >= :JaarBegin  AND IngangsDatum <= :IngangsDatum  GROUP BY Hersteldatum  ORDER BY "
                 "Hersteldatum "}}});
+    // The table copies, side data, users and characteristics.
+    needs.push_back({"KopieerTabel Beschikkinggegevens",
+                     {{Old, "SELECT * FROM [Beschikkinggegevens] ORDER BY Werkgeversnummer DESC, Werknemersnummer "
+                            "DESC, Ingangsdatum DESC, Hersteldatum DESC"},
+                      {New, "delete from [Beschikkinggegevens]"},
+                      {New, "SELECT DISTINCT Werkgeversnummer, Werknemersnummer   FROM Werknemersgegevens  ORDER BY "
+                            "Werkgeversnummer, Werknemersnummer"}}});
+    needs.push_back({"KopieerTabel GrondslagWG",
+                     {{Old, "SELECT * FROM [GrondslagWG] ORDER BY Werkgeversnummer DESC, Ingangsdatum DESC"},
+                      {New, "delete from [grondslagwg]"},
+                      {New, "SELECT DISTINCT Werkgeversnummer   FROM [Werkgever]  ORDER BY Werkgeversnummer"}}});
+    needs.push_back({"KopieerTabel GrondslagWN",
+                     {{Old, "SELECT * FROM [GrondslagWN] ORDER BY Werkgeversnummer DESC, Werknemersnummer DESC, "
+                            "Ingangsdatum DESC, Hersteldatum DESC"},
+                      {New, "delete from [grondslagwn]"}}});
+    needs.push_back({"KopieerTabel Grootboek", {{Old, "SELECT * FROM [Grootboek]"}, {New, "delete from [Grootboek]"}}});
+    needs.push_back({"KopieerTabel Cumulatieven",
+                     {{Old, "SELECT Werkgeversnummer, Werknemersnummer, Boekingsdatum, Hersteldatum, "
+                            "CumOpbouwVakantiedagen, CumOpnameVakantiedagen, CumOpbouwVakantieUren, "
+                            "CumOpnameVakantieUren, CumOpbouwADVuren, CumOpnameADVuren, CumOpbouwMeeruren, "
+                            "CumOpnameMeeruren, CumgereserveerdVakantiegeld, CumGereserveerdVakantiedagen, "
+                            "CumGereserveerdFeestdagen, CumGereserveerdKortVerzuim, CumKolom14 FROM [Cumulatieven] "
+                            "ORDER BY Werkgeversnummer DESC, Werknemersnummer DESC, Boekingsdatum DESC, Hersteldatum "
+                            "DESC"},
+                      {New, "delete from [Cumulatieven]"},
+                      {New, "UPDATE Werknemersgegevens    SET StartVakantieGeld  = :StartVakantieGeldInCenten / 100,   "
+                            "     JaarloonVorigJaar  = :JaarloonVorigJaarInCenten / 100,        StartVakantiedagen = "
+                            ":StartVakantiedagenInCenten / 100,        StartFeestdagen    = :StartFeestdagenInCenten / "
+                            "100,        StartKortVerzuim   = :StartKortVerzuimInCenten / 100  WHERE Werkgeversnummer "
+                            "= :Werkgeversnummer    AND Werknemersnummer = :Werknemersnummer "}}});
+    needs.push_back({"KopieerTabel Uitbetalingswijze",
+                     {{Old, "SELECT * FROM [Uitbetalingswijze] ORDER BY Werkgeversnummer DESC, Werknemersnummer DESC, "
+                            "Ingangsdatum DESC, Hersteldatum DESC"},
+                      {New, "delete from [Uitbetalingswijze]"}}});
+    needs.push_back({"KopieerTabel Afdrachtgegevens",
+                     {{Old, "SELECT * FROM [Afdrachtgegevens] ORDER BY Werkgeversnummer DESC, Werknemersnummer DESC, "
+                            "Ingangsdatum DESC, Hersteldatum DESC"},
+                      {New, "delete from [Afdrachtgegevens]"}}});
+    needs.push_back({"KopieerTabel prUitbetaalBrief",
+                     {{Old, "SELECT * FROM [prUitbetaalBrief]"}, {New, "delete from [prUitbetaalBrief]"}}});
+    needs.push_back(
+        {"KopieerTabel Instellingen", {{Old, "SELECT * FROM [Instellingen]"}, {New, "delete from [Instellingen]"}}});
+    needs.push_back({"MaandAangifteInstellingen",
+                     {{Old, "SELECT * FROM [MaandAangifteInstellingen]"},
+                      {New, "SELECT postbus_gebruiker, ws_gebruiker, upa_ws_gebruiker, upa_tkp_ws_gebruiker,        "
+                            "upa_pgb_ws_gebruiker, upa_agh_ws_gebruiker, upa_azl_ws_gebruiker,        "
+                            "upa_cge_ws_gebruiker, upa_usag_ws_gebruiker,        digipoort_certificaat, "
+                            "upa_achmea_ws_gebruiker   FROM MaandAangifteInstellingen  WHERE Aangeversnummer = 1 "},
+                      {New, "delete from [MaandAangifteInstellingen]"}}});
+    needs.push_back({"ConvertCAOFondsen",
+                     {{Old, "SELECT * FROM SS_CAOFondsen  WHERE (SS_CAOFondsen.IngangsDatum >= #01/01/2023#)    OR "
+                            "(SS_CAOFondsen.CAOFondsVersie IN (         SELECT MAX(CF2.CAOFondsVersie)           FROM "
+                            "SS_CAOFondsen AS CF2          WHERE CF2.CAOFondsNr = SS_CAOFondsen.CAOFondsNr            "
+                            "AND CF2.IngangsDatum <= #01/01/2023# )            AND SS_CAOFondsen.IngangsDatum < "
+                            "#01/01/2023#) "},
+                      {New, "SELECT TOP 1 CAOFondsId FROM SS_CAOFondsen"},
+                      {New, "UPDATE dbparams SET param_value = :Value WHERE param_cd = :Key"},
+                      {New, "INSERT INTO dbparams (param_cd, param_value) VALUES (:Key, :Value)"}}});
+    needs.push_back({"ConvertCAOFondsenGecontroleerd",
+                     {{Old, "SELECT * FROM CAOFondsenGecontroleerd"},
+                      {New, "SELECT TOP 1 CAOFondsGecontroleerdId FROM CAOFondsenGecontroleerd"}}});
+    needs.push_back({"ConvertGebruikers",
+                     {{Old, "SELECT * FROM Gebruikers  WHERE DatumEind IS NULL "},
+                      {Old, "SELECT * FROM GebruikerRechten  WHERE GebruikerId = :GebruikerId "},
+                      {New, "SELECT Count(Id) As Aantal   FROM Gebruikers  WHERE Naam = :Naam"},
+                      {New, " UPDATE Gebruikers SET Wachtwoord = :Wachtwoord  WHERE Naam = :Naam"},
+                      {New, " INSERT INTO Gebruikers    ( Naam, Wachtwoord, DatumAanv )  VALUES ( :Naam, :Wachtwoord, "
+                            ":DatumAanv ) "},
+                      {New, " SELECT @@Identity AS GebruikerId FROM Gebruikers "},
+                      {New, " INSERT INTO GebruikerRechten    ( GebruikerId, Werkgeversnummer, AlleenLezen )  VALUES ( "
+                            ":GebruikerId, :Werkgeversnummer, :AlleenLezen ) "}}});
+    needs.push_back({"ConvertCertificaten",
+                     {{Old, "SELECT * FROM Certificaat  WHERE betrouwbaar = True    AND is_keyfile = True"}}});
+    needs.push_back({"ConvertRekeningen RekeningenWG",
+                     {{Old, "SELECT * FROM [RekeningenWG]"},
+                      {New, "delete from [RekeningenWG]"},
+                      {New, "SELECT DISTINCT werkgeversnummer, afdelingsnummer  FROM werknemersgegevens"}}});
+    needs.push_back({"ConvertRekeningen RekeningenWN",
+                     {{Old, "SELECT * FROM [RekeningenWN]"}, {New, "delete from [RekeningenWN]"}}});
+    needs.push_back({"ConvertKenmerken",
+                     {{Old, "SELECT *   FROM Kenmerk_waarden  WHERE Boekdatum = :Boekdatum    AND Eigenaar_id1 <> 0    "
+                            "AND kenmerk_id <> :RedenEinde "},
+                      {New, "delete from [kenmerk_waarden]"}}});
+    needs.push_back({"ConvertAlgemeneKenmerken",
+                     {{Old, "SELECT k.*   FROM Kenmerk_waarden k        INNER JOIN (           SELECT kenmerk_id, "
+                            "MAX(kenmerk_waarde_id) AS MaxId             FROM kenmerk_waarden            WHERE "
+                            "Eigenaar_id1 = 0              AND Eigenaar_id2 = 0              AND Boekdatum = "
+                            ":Boekdatum              AND kenmerk_id <> :RedenEinde            GROUP BY kenmerk_id) k1  "
+                            "      ON k1.Maxid = k.kenmerk_waarde_id "},
+                      {New, "SELECT COUNT(*) AS aantal   FROM kenmerk_waarden  WHERE kenmerk_id = :kenmerk_id "}}});
     needs.push_back(autonummer());
     return needs;
 }

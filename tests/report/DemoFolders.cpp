@@ -38,8 +38,10 @@ ProgramResult DemoFolders::convert(const std::vector<std::string>& extra)
 std::map<std::string, std::string> DemoFolders::newFolderFiles() const
 {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(newFolder()))
-        files[entry.path().filename().string()] = fileBytes(entry.path());
+    for (const auto& entry : fs::recursive_directory_iterator(newFolder())) {
+        const std::string name = fs::relative(entry.path(), newFolder()).string();
+        files[name] = entry.is_regular_file() ? fileBytes(entry.path()) : std::string("(folder)");
+    }
     return files;
 }
 

@@ -24,7 +24,7 @@ class DemoFolders {
 
     ProgramResult convert(const std::vector<std::string>& extra);
 
-    // Every file of the 2024 folder with its bytes.
+    // Everything in the 2024 folder, by path below it: the bytes of every file, and every folder.
     std::map<std::string, std::string> newFolderFiles() const;
 
     TempDir dir;

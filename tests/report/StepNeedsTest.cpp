@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <sqlite3.h>
+#include <tuple>
 
 namespace pxl::test {
 namespace {
@@ -107,18 +108,30 @@ TEST(StepNeeds, NameStepsOfTheRun)
         EXPECT_TRUE(steps.count(needs.step)) << needs.step << " is no step of the run";
 }
 
-// Runs the demo conversion through the engine with every connection logging the texts it translates.
+// Runs the demo conversion through the engine with every connection logging the texts it translates,
+// and notes which step translated each.
 class RunTexts {
   public:
-    explicit RunTexts(int startChoice)
+    explicit RunTexts(bool overwrite)
     {
-        ui.startChoices.push_back(startChoice);
-        ui.questionAnswers.push_back(run::ResultYes);
         conversion = std::make_unique<run::Conversion>(state, ui, demo.settings());
         conversion->oldConn.setSqlTextLog(&logs[RunDatabase::Old2023]);
         conversion->newConn.setSqlTextLog(&logs[RunDatabase::New2024]);
         conversion->newConstConn.setSqlTextLog(&logs[RunDatabase::Constants2024]);
-        outcome = run::btnStartClick(*conversion);
+        // Without the check, which would translate the listed texts before the steps do.
+        std::vector<run::RunStep> steps = run::conversionSteps();
+        std::erase_if(steps, [](const run::RunStep& step) { return step.name == "ControleerDatabases"; });
+        for (run::RunStep& step : steps)
+            step.run = [this, name = step.name, inner = step.run](run::Conversion& c) {
+                inner(c);
+                for (auto& [database, log] : logs) {
+                    for (const std::string& text : log)
+                        texts.push_back({name, {database, text}});
+                    log.clear();
+                }
+            };
+        state.Overschrijven = overwrite;
+        outcome = run::RunConversion(*conversion, steps);
     }
 
     DemoFolders demo;
@@ -126,25 +139,26 @@ class RunTexts {
     ScriptedInteraction ui;
     std::unique_ptr<run::Conversion> conversion;
     std::map<RunDatabase, std::vector<std::string>> logs;
+    std::vector<ListedText> texts;
     run::RunOutcome outcome = run::RunOutcome::NotStarted;
 };
 
-class EveryTextARunRuns : public ::testing::TestWithParam<int> {};
+class EveryTextARunRuns : public ::testing::TestWithParam<bool> {};
 
-TEST_P(EveryTextARunRuns, IsListedForItsDatabase)
+TEST_P(EveryTextARunRuns, IsListedForItsStepAndDatabase)
 {
-    std::map<RunDatabase, std::set<std::string>> listed;
+    std::set<std::tuple<std::string, RunDatabase, std::string>> listed;
     for (const ListedText& text : listedTexts())
-        listed[text.need.database].insert(normalised(text.need.sql));
+        listed.emplace(text.step, text.need.database, normalised(text.need.sql));
     RunTexts run(GetParam());
     ASSERT_EQ(run.outcome, run::RunOutcome::Succeeded);
-    std::map<std::string, std::string> unlisted; // each text once, however many employers ran it
-    for (const auto& [database, texts] : run.logs)
-        for (const std::string& text : texts)
-            if (!listed[database].count(normalised(text)))
-                unlisted.emplace(nameOf(database) + ": " + normalised(text), nameOf(database) + ": " + text);
-    for (const auto& [key, text] : unlisted)
-        ADD_FAILURE() << "not in the steps' list of needs (run/StepNeeds.cpp), database " << text;
+    std::set<std::string> unlisted; // each text once, however many employers ran it
+    for (const ListedText& text : run.texts)
+        if (!listed.count({text.step, text.need.database, normalised(text.need.sql)}) &&
+            unlisted.insert(text.step + nameOf(text.need.database) + normalised(text.need.sql)).second)
+            ADD_FAILURE() << "not in the steps' list of needs (run/StepNeeds.cpp): step " << text.step << ", database "
+                          << nameOf(text.need.database) << ":\n"
+                          << text.need.sql;
 }
 
 INSTANTIATE_TEST_SUITE_P(AppendAndOverwrite, EveryTextARunRuns,
