@@ -214,7 +214,8 @@ class Checker {
     void checkSql(const std::string& step, const SqlNeed& need)
     {
         bool complete = true;
-        for (const auto& [table, column] : reference(need.database).usesOf(connectionOf(m_conversion, need.database).translate(need.sql)))
+        for (const auto& [table, column] :
+             reference(need.database).usesOf(connectionOf(m_conversion, need.database).translate(need.sql)))
             complete = require(step, need.database, table, column) && complete;
         if (!complete)
             return;

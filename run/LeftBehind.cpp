@@ -76,28 +76,50 @@ const std::map<std::string, std::int64_t>& LeftBehindCounter::of(const std::stri
         return found->second;
     std::map<std::string, std::int64_t>& reasons = m_tables[table];
     const db::TableInfo& info = m_old.tableInfo(table);
-    if (info.indexOf("Werkgeversnummer") < 0)
+    const auto has = [&info](const char* column) { return info.indexOf(column) >= 0; };
+    if (!has("Werkgeversnummer"))
         return reasons;
-    const bool perEmployee = info.indexOf("Werknemersnummer") >= 0;
+    const bool perEmployee = has("Werknemersnummer");
+    // The wage components of an employer, and its social funds: the tables the wage component and fund
+    // selections pick from.
+    const bool perWageComponent = has("KolomnummerLC") && has("LooncomponentnummerLC") && has("FondsnummerLC");
+    const bool perFund = !perEmployee && !perWageComponent && has("Fondsnummer");
     if (perEmployee && !m_loadedLeavers)
         loadEmployeesWhoLeft();
-    db::Statement groups(
-        m_old.handle(),
-        perEmployee ? "SELECT Werkgeversnummer, Werknemersnummer, count(*) FROM " + quoted(info.name) + " GROUP BY 1, 2"
-                    : "SELECT Werkgeversnummer, 0, count(*) FROM " + quoted(info.name) + " GROUP BY 1");
+    const std::string werknemer = perEmployee ? "Werknemersnummer" : "0";
+    const std::string kolom = perWageComponent ? "KolomnummerLC" : "0";
+    const std::string looncomponent = perWageComponent ? "LooncomponentnummerLC" : "0";
+    const std::string fonds = perWageComponent ? "FondsnummerLC" : perFund ? "Fondsnummer" : "0";
+    db::Statement groups(m_old.handle(), "SELECT Werkgeversnummer, " + werknemer + ", " + kolom + ", " + looncomponent +
+                                             ", " + fonds + ", count(*) FROM " + quoted(info.name) +
+                                             " GROUP BY 1, 2, 3, 4, 5");
     while (groups.step()) {
+        const auto number = [&groups](int column) { return static_cast<int>(integerOr(groups.column(column), 0)); };
+        const int werkgever = number(0);
+        const std::int64_t rows = integerOr(groups.column(5), 0);
         // Employer 0 holds the general rows of the administration, which belong to no employer.
-        const int werkgever = static_cast<int>(integerOr(groups.column(0), 0));
-        const int werknemer = static_cast<int>(integerOr(groups.column(1), 0));
-        const std::int64_t rows = integerOr(groups.column(2), 0);
         if (werkgever == 0)
             continue;
-        if (!m_state.IsGeselecteerd(werkgever, -1))
-            reasons[leftbehind::EmployerNotSelected] += rows;
-        else if (werknemer > 0 && !m_state.IsGeselecteerd(werkgever, werknemer))
-            reasons[employeeReason(werkgever, werknemer)] += rows;
+        if (const char* reason = reasonFor(werkgever, number(1), number(2), number(3), number(4), perWageComponent))
+            reasons[reason] += rows;
     }
     return reasons;
+}
+
+const char* LeftBehindCounter::reasonFor(int werkgever, int werknemer, int kolom, int looncomponent, int fonds,
+                                         bool wageComponent) const
+{
+    if (!m_state.IsGeselecteerd(werkgever, -1))
+        return leftbehind::EmployerNotSelected;
+    if (werknemer > 0 && !m_state.IsGeselecteerd(werkgever, werknemer))
+        return employeeReason(werkgever, werknemer);
+    // A wage component that belongs to a social fund goes with its fund.
+    if (fonds > 0 && !m_state.ShouldConvertSF(werkgever, fonds))
+        return leftbehind::FundNotSelected;
+    if (wageComponent && fonds < 1 && looncomponent > 0 &&
+        !m_state.ShouldConvertLooncomponent(werkgever, kolom, looncomponent))
+        return leftbehind::WageComponentNotSelected;
+    return nullptr;
 }
 
 } // namespace pxl::run

@@ -12,8 +12,9 @@
 namespace pxl::run {
 
 // Sorts the rows of 2023 tables that the run does not carry over by reason, judged by the run's
-// selections: rows of employers not selected, and of employees not carried over, told apart by whether
-// the employee was deleted, left before 2024 or was not selected. One grouped query per table, remembered for the next
+// selections: rows of employers not selected; of employees not carried over, told apart by whether the
+// employee was deleted, left before 2024 or was not selected; of wage components and social funds not
+// selected. One grouped query per table, remembered for the next
 // step that reads it.
 class LeftBehindCounter {
   public:
@@ -25,6 +26,9 @@ class LeftBehindCounter {
   private:
     void loadEmployeesWhoLeft();
     const char* employeeReason(int werkgever, int werknemer) const;
+    // Why a row with these numbers is not carried over; nullptr when it is.
+    const char* reasonFor(int werkgever, int werknemer, int kolom, int looncomponent, int fonds,
+                          bool wageComponent) const;
 
     db::Connection& m_old;
     const RunState& m_state;

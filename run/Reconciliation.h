@@ -25,6 +25,8 @@ inline constexpr const char* EmployerNotSelected = "employer_not_selected";
 inline constexpr const char* EmployeeLeftBefore2024 = "employee_left_before_2024";
 inline constexpr const char* EmployeeDeleted = "employee_deleted";
 inline constexpr const char* EmployeeNotSelected = "employee_not_selected";
+inline constexpr const char* WageComponentNotSelected = "wage_component_not_selected";
+inline constexpr const char* FundNotSelected = "fund_not_selected";
 } // namespace leftbehind
 
 // One step's share of a run.

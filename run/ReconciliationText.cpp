@@ -17,6 +17,10 @@ std::string reasonText(const std::string& reason)
         return "werknemer verwijderd";
     if (reason == leftbehind::EmployeeNotSelected)
         return "werknemer niet geselecteerd";
+    if (reason == leftbehind::WageComponentNotSelected)
+        return "looncomponent niet geselecteerd";
+    if (reason == leftbehind::FundNotSelected)
+        return "sociaal fonds niet geselecteerd";
     return reason;
 }
 

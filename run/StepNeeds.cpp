@@ -82,6 +82,22 @@ const char* const OverwriteProbes[] = {
     "SELECT TOP 1 Werkgeversnummer FROM JOGBVWerkgevers ",
 };
 
+// Steps that copy every column of a 2023 table into the 2024 table of that name, and stop when one has
+// no place there.
+const std::pair<const char*, const char*> ColumnCopies[] = {
+    {"KopieerTabel Beschikkinggegevens", "Beschikkinggegevens"},
+    {"KopieerTabel GrondslagWG", "GrondslagWG"},
+    {"KopieerTabel GrondslagWN", "GrondslagWN"},
+    {"KopieerTabel Grootboek", "Grootboek"},
+    {"KopieerTabel Uitbetalingswijze", "Uitbetalingswijze"},
+    {"KopieerTabel Afdrachtgegevens", "Afdrachtgegevens"},
+    {"KopieerTabel prUitbetaalBrief", "prUitbetaalBrief"},
+    {"KopieerTabel Instellingen", "Instellingen"},
+    {"ConvertRekeningen RekeningenWG", "RekeningenWG"},
+    {"ConvertRekeningen RekeningenWN", "RekeningenWN"},
+    {"ConvertKenmerken", "Kenmerk_waarden"},
+};
+
 StepNeeds openDatabases()
 {
     StepNeeds needs{"OpenDatabases", {{Old, "select [Versie] from [Versie]"}, {New, "select [Versie] from [Versie]"}}};
@@ -413,6 +429,10 @@ std::vector<StepNeeds> allNeeds()
                             "      ON k1.Maxid = k.kenmerk_waarde_id "},
                       {New, "SELECT COUNT(*) AS aantal   FROM kenmerk_waarden  WHERE kenmerk_id = :kenmerk_id "}}});
     needs.push_back(autonummer());
+    for (const auto& [step, table] : ColumnCopies)
+        for (StepNeeds& need : needs)
+            if (need.step == step)
+                need.copiedTables.push_back(table);
     return needs;
 }
 

@@ -105,5 +105,33 @@ TEST_F(ReconciliationTest, StepsTellWhatTheyReadAndLeftBehind)
     EXPECT_GT(employees->at("leftBehind").value("employee_left_before_2024", 0LL), 0);
 }
 
+TEST_F(ReconciliationTest, WageComponentsAndFundsNotSelectedAreLeftBehindWithTheirReason)
+{
+    const auto oldDatabase = demo.oldFolder() / "pxlx2023.mdb";
+    const std::vector<std::string> component = queryColumn(
+        oldDatabase, "SELECT Werkgeversnummer || ':' || KolomnummerLC || ':' || LooncomponentnummerLC FROM "
+                     "Looncomponenten WHERE Werkgeversnummer > 0 AND KolomnummerLC >= 0 AND LooncomponentnummerLC > 0 "
+                     "AND FondsnummerLC < 1 AND SystemLC <> -1 ORDER BY 1 LIMIT 1");
+    const std::vector<std::string> fund = queryColumn(
+        oldDatabase, "SELECT Werkgeversnummer || ':' || Fondsnummer FROM SociaalFondsWG WHERE Werkgeversnummer > 0 "
+                     "ORDER BY 1 LIMIT 1");
+    ASSERT_EQ(component.size(), 1u);
+    ASSERT_EQ(fund.size(), 1u);
+
+    const ProgramResult dry = demo.convert({"--dry-run", "--exclude-wage-component", component[0], "--exclude-fund",
+                                            fund[0], "--report", (demo.scratch / "dry.json").string()});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    const json report = readReport(demo.scratch / "dry.json");
+    const auto leftBehind = [&report](const std::string& step, const std::string& reason) {
+        for (const json& row : report.at("steps"))
+            if (row.at("step") == step)
+                return row.at("leftBehind").value(reason, 0LL);
+        return -1LL;
+    };
+    EXPECT_GE(leftBehind("ConvertLooncomponenten", "wage_component_not_selected"), 1);
+    EXPECT_GE(leftBehind("ConvertSociaalFondsWG", "fund_not_selected"), 1);
+    EXPECT_NE(dry.out.find("looncomponent niet geselecteerd"), std::string::npos) << dry.out;
+}
+
 } // namespace
 } // namespace pxl::test
