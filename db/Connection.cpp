@@ -130,8 +130,15 @@ void Connection::installUsageHooks()
         sqlite3_set_authorizer(m_db, nullptr, nullptr);
         return;
     }
-    if (m_usage->wantsInitialCounts())
-        m_usage->setInitialCounts(countRowsPerTable(m_db));
+    if (m_usage->wantsInitialCounts()) {
+        try {
+            m_usage->setInitialCounts(countRowsPerTable(m_db));
+        } catch (const DbError&) {
+            // A damaged database is the business of the run's own checks, which name the file to restore;
+            // its figures stay unknown and the reconciliation does not balance.
+            m_usage->setInitialCounts({});
+        }
+    }
     sqlite3_update_hook(m_db, onRowChanged, m_usage);
     sqlite3_set_authorizer(m_db, onAuthorize, m_usage);
 }

@@ -171,7 +171,7 @@ std::vector<RunStep> conversionSteps()
     };
 }
 
-RunOutcome btnStartClick(Conversion& conversion)
+RunOutcome btnStartClick(Conversion& conversion, const std::vector<RunStep>& steps)
 {
     RunState& state = conversion.state;
     const int choice = conversion.interaction.chooseStart();
@@ -189,7 +189,7 @@ RunOutcome btnStartClick(Conversion& conversion)
         return RunOutcome::NotStarted;
     }
     state.Annuleren = false;
-    return RunConversion(conversion);
+    return RunConversion(conversion, steps);
 }
 
 RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& steps)
