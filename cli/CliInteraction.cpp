@@ -70,7 +70,10 @@ std::string candidateList(const run::RestoreOffer& offer)
 
 void installInterruptHandler()
 {
-    std::signal(SIGINT, onInterrupt);
+    // Ending the program (a closed terminal, a shutdown) cancels like Ctrl-C, so that the run removes its
+    // working copy, which holds payroll data, and leaves the 2024 database as it was.
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signalNumber, onInterrupt);
 }
 
 CliInteraction::CliInteraction(SelectionFlags flags, bool yes, run::RunState& state, std::ostream& out,

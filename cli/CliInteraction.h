@@ -67,7 +67,7 @@ private:
     std::chrono::steady_clock::time_point m_lastPrint{};
 };
 
-// Set by SIGINT; the next processEvents() turns it into the run's cancel flag.
+// SIGINT, SIGTERM and SIGHUP set a flag; the next processEvents() turns it into the run's cancel flag.
 void installInterruptHandler();
 
 } // namespace pxl::cli

@@ -85,14 +85,9 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
     std::error_code error;
     if (!fs::is_regular_file(source, error))
         throw PlainMessage(NoWriteRights);
-    Connection& lock = conversion.newDatabaseLock;
     try {
-        lock.setBusyTimeout(2000);
-        lock.open(source, LockMode::Shared);
-        lock.executeNative("BEGIN");
-        lock.executeNative("SELECT count(*) FROM sqlite_master");
+        conversion.newDatabaseLock.hold(source);
     } catch (const DbError& failure) {
-        lock.close();
         const std::string message = failure.what();
         if (message.find("locked") != std::string::npos || message.find("busy") != std::string::npos)
             throw PlainMessage(DatabaseInUse);

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/IntegrityCheck.h"
 #include "run/Interaction.h"
+#include "run/NewDatabaseLock.h"
 #include "run/Reconciliation.h"
 #include "run/RunState.h"
 
@@ -47,9 +48,9 @@ struct Conversion {
     db::Connection oldConn;      // the 2023 database, only read
     db::Connection newConn;      // the working copy during a run
     db::Connection newConstConn; // the 2024 constants database, only read
-    // Holds a read lock on "PXLX2024.mdb" from the moment it is copied until it is replaced, so that
-    // nobody changes the 2024 database while the run works on its copy.
-    db::Connection newDatabaseLock;
+    // Holds "PXLX2024.mdb" from the moment it is copied until it is replaced, so that nobody changes the
+    // 2024 database while the run works on its copy.
+    NewDatabaseLock newDatabaseLock;
     // What the last run found, removed, wrote and left behind.
     Reconciliation reconciliation;
     // The check of the 2023 database, running while the user works through the selection dialogs; the steps

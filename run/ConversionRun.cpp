@@ -13,6 +13,7 @@
 #include "run/Conversion.h"
 #include "run/DatabaseCheck.h"
 #include "run/DryRunFolder.h"
+#include "run/FolderLock.h"
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
 #include "run/RunCounting.h"
@@ -32,8 +33,13 @@
 #include "wagecomponents/SelecteerLooncomponenten.h"
 #include "wagecomponents/SelecteerSocialeFondsen.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <optional>
+#include <system_error>
 
 namespace pxl::run {
 
@@ -59,10 +65,7 @@ void closeConnections(Conversion& conversion)
 
 void releaseNewDatabase(Conversion& conversion)
 {
-    try {
-        conversion.newDatabaseLock.close();
-    } catch (...) {
-    }
+    conversion.newDatabaseLock.release();
 }
 
 void removeWorkingFiles(const Conversion& conversion)
@@ -72,28 +75,60 @@ void removeWorkingFiles(const Conversion& conversion)
     db::removeQuietly(folder / db::CompactionTargetName);
 }
 
-// Nobody else may have the 2024 database open while it is replaced: take its write lock first.
-void replaceNewDatabase(Conversion& conversion)
+// The cause of a failed replacement in words the user can act on.
+std::string causeOf(const std::exception& error)
+{
+    const auto* systemError = dynamic_cast<const std::system_error*>(&error);
+    if (!systemError)
+        return error.what();
+    const int code = systemError->code().value();
+    if (code == ENOSPC || code == EDQUOT)
+        return "de schijf is vol (" + std::string(systemError->what()) + ")";
+    if (code == EACCES || code == EPERM || code == EROFS)
+        return "geen schrijfrechten (" + std::string(systemError->what()) + ")";
+    return systemError->what();
+}
+
+// Files the run makes hold payroll data: the working copies are readable by their owner only. The new
+// database gets the old one's mode when it replaces it.
+class OwnerOnlyFiles {
+public:
+    OwnerOnlyFiles() : m_previous(::umask(S_IRWXG | S_IRWXO)) {}
+    ~OwnerOnlyFiles() { ::umask(m_previous); }
+    OwnerOnlyFiles(const OwnerOnlyFiles&) = delete;
+    OwnerOnlyFiles& operator=(const OwnerOnlyFiles&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// Holds the 2024 database exclusively, checks that nobody changed it since it was copied, and replaces
+// it. A cancel is honoured up to the moment the old database is kept as backup; returns the backup.
+fs::path replaceNewDatabase(Conversion& conversion, std::chrono::system_clock::time_point runStarted)
 {
     const fs::path folder = conversion.settings.newFolder;
     const fs::path database = db::fileInFolder(folder, db::NewDatabaseName);
+    const auto cancelRequested = [&conversion] {
+        conversion.interaction.processEvents();
+        return conversion.state.Annuleren;
+    };
+    struct ReleaseAtEnd {
+        Conversion& conversion;
+        ~ReleaseAtEnd() { releaseNewDatabase(conversion); }
+    } releaseAtEnd{conversion};
     try {
-        db::Connection& lock = conversion.newDatabaseLock;
-        if (!lock.isOpen())
-            lock.open(database, db::LockMode::Shared);
-        lock.setBusyTimeout(1000);
-        if (lock.inTransaction())
-            lock.executeNative("COMMIT");
-        lock.executeNative("BEGIN EXCLUSIVE");
-        replaceDatabase(folder / db::WorkingCopyName, database);
-    } catch (const std::exception&) {
-        releaseNewDatabase(conversion);
-        throw std::runtime_error(ReplaceFailed);
+        conversion.newDatabaseLock.takeForReplacement();
+        return replaceDatabase(folder / db::WorkingCopyName, database, runStarted, cancelRequested);
+    } catch (const ReplacementCancelled&) {
+        throw;
+    } catch (const ReplacementRefused&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string(ReplaceFailed) + " Oorzaak: " + causeOf(error) + ".");
     }
-    releaseNewDatabase(conversion);
 }
 
-void ShowResult(Conversion& conversion, bool replaced)
+void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
 {
     closeConnections(conversion);
     if (conversion.state.Annuleren) {
@@ -110,10 +145,9 @@ void ShowResult(Conversion& conversion, bool replaced)
         return;
     }
     std::string explanation = "De conversie is succesvol afgerond.";
-    if (replaced)
-        explanation +=
-            " De vorige Paxelon 2024 database is bewaard als \"" +
-            backupOf(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName)).filename().string() + "\".";
+    if (backup)
+        explanation += " De vorige Paxelon 2024 database is bewaard als \"" +
+                       fs::absolute(*backup).lexically_normal().string() + "\".";
     conversion.interaction.showInformation("Conversie succesvol.", explanation);
     conversion.interaction.setStatus("Conversie succesvol afgerond.");
 }
@@ -122,6 +156,13 @@ void ShowResult(Conversion& conversion, bool replaced)
 std::function<void(Conversion&)> kopieer(const char* bron, const char* doel, tables::KopieerModus modus)
 {
     return [=](Conversion& c) { tables::KopieerTabel(c, bron, doel, modus); };
+}
+
+RunOutcome reportFatal(Conversion& conversion, const std::string& message)
+{
+    conversion.interaction.setStatus("Conversie afgebroken door fatale conversie fout.");
+    conversion.interaction.showError("Fatale conversie fout.", message);
+    return RunOutcome::Failed;
 }
 
 } // namespace
@@ -196,12 +237,27 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
 {
     Interaction& ui = conversion.interaction;
     RunState& state = conversion.state;
+    const auto runStarted = std::chrono::system_clock::now();
+    // One run per 2024 folder, from before anything is copied or cleared there until the end; a refused
+    // run touches nothing in the folder, not even the other run's working files.
+    RunCounting counting(conversion);
+    std::optional<FolderLock> folderLock;
+    try {
+        if (!conversion.settings.newFolder.empty())
+            folderLock.emplace(conversion.settings.newFolder);
+    } catch (const std::exception& error) {
+        counting.finish("failed");
+        return reportFatal(conversion, error.what());
+    }
+    OwnerOnlyFiles ownerOnly;
+
     int position = 1;
     ui.setProgressRange(0, ProgressMaximum);
     ui.setProgress(position);
     conversion.stepTimings.clear();
-    RunCounting counting(conversion);
     try {
+        if (folderLock)
+            removeReplacementLeftovers(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName));
         const DryRunFolder dryRunFolder(conversion);
         for (const RunStep& step : steps) {
             const auto start = std::chrono::steady_clock::now();
@@ -215,19 +271,34 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
                 ui.setProgress(position);
             }
         }
+        // A cancel that came during the last step (the compaction) is seen here at the latest.
+        ui.processEvents();
         counting.finish(state.Annuleren ? "cancelled" : "succeeded");
-        bool replaced = false;
+        std::optional<fs::path> backup;
         if (!state.Annuleren && !conversion.settings.dryRun) {
             state.WerknemersZonderIBAN.clear();
             tables::VulWerknemersZonderIBANLijst(conversion);
             writeIbanReport(conversion);
             closeConnections(conversion);
-            replaceNewDatabase(conversion);
-            replaced = true;
+            try {
+                backup = replaceNewDatabase(conversion, runStarted);
+            } catch (const ReplacementCancelled&) {
+                state.Annuleren = true;
+            }
+            if (backup) {
+                ui.processEvents();
+                if (state.Annuleren) {
+                    // The cancel came after the point of no return: say so rather than ignore it.
+                    state.Annuleren = false;
+                    ui.showWarning("Annuleren niet meer mogelijk.",
+                                   "Het was te laat om af te breken: de nieuwe Paxelon 2024 database stond al op "
+                                   "zijn plaats.");
+                }
+            }
         }
         releaseNewDatabase(conversion);
         removeWorkingFiles(conversion);
-        ShowResult(conversion, replaced);
+        ShowResult(conversion, backup);
         return state.Annuleren ? RunOutcome::Cancelled : RunOutcome::Succeeded;
     } catch (const std::exception& error) {
         if (conversion.reconciliation.outcome.empty())
@@ -237,9 +308,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
         closeConnections(conversion);
         releaseNewDatabase(conversion);
         removeWorkingFiles(conversion);
-        ui.setStatus("Conversie afgebroken door fatale conversie fout.");
-        ui.showError("Fatale conversie fout.", error.what());
-        return RunOutcome::Failed;
+        return reportFatal(conversion, error.what());
     }
 }
 

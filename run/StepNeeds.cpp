@@ -387,15 +387,16 @@ std::vector<StepNeeds> allNeeds()
                             "upa_cge_ws_gebruiker, upa_usag_ws_gebruiker,        digipoort_certificaat, "
                             "upa_achmea_ws_gebruiker   FROM MaandAangifteInstellingen  WHERE Aangeversnummer = 1 "},
                       {New, "delete from [MaandAangifteInstellingen]"}}});
-    needs.push_back({"ConvertCAOFondsen",
-                     {{Old, "SELECT * FROM SS_CAOFondsen  WHERE (SS_CAOFondsen.IngangsDatum >= #01/01/2023#)    OR "
-                            "(SS_CAOFondsen.CAOFondsVersie IN (         SELECT MAX(CF2.CAOFondsVersie)           FROM "
-                            "SS_CAOFondsen AS CF2          WHERE CF2.CAOFondsNr = SS_CAOFondsen.CAOFondsNr            "
-                            "AND CF2.IngangsDatum <= #01/01/2023# )            AND SS_CAOFondsen.IngangsDatum < "
-                            "#01/01/2023#) "},
-                      {New, "SELECT TOP 1 CAOFondsId FROM SS_CAOFondsen"},
-                      {New, "UPDATE dbparams SET param_value = :Value WHERE param_cd = :Key"},
-                      {New, "INSERT INTO dbparams (param_cd, param_value) VALUES (:Key, :Value)"}}});
+    needs.push_back(
+        {"ConvertCAOFondsen",
+         {{Old, "SELECT * FROM SS_CAOFondsen  WHERE (SS_CAOFondsen.IngangsDatum >= #01/01/2023#)    OR "
+                "(SS_CAOFondsen.CAOFondsVersie IN (         SELECT MAX(CF2.CAOFondsVersie)           FROM "
+                "SS_CAOFondsen AS CF2          WHERE CF2.CAOFondsNr = SS_CAOFondsen.CAOFondsNr )            "
+                "AND SS_CAOFondsen.IngangsDatum < "
+                "#01/01/2023#) "},
+          {New, "SELECT TOP 1 CAOFondsId FROM SS_CAOFondsen"},
+          {New, "UPDATE dbparams SET param_value = :Value WHERE param_cd = :Key"},
+          {New, "INSERT INTO dbparams (param_cd, param_value) VALUES (:Key, :Value)"}}});
     needs.push_back({"ConvertCAOFondsenGecontroleerd",
                      {{Old, "SELECT * FROM CAOFondsenGecontroleerd"},
                       {New, "SELECT TOP 1 CAOFondsGecontroleerdId FROM CAOFondsenGecontroleerd"}}});

@@ -69,8 +69,9 @@ void ConvertCAOFondsen(run::Conversion& conversion)
         if (heeftRijen(conversion.newConn, "SELECT TOP 1 CAOFondsId FROM SS_CAOFondsen"))
             return;
         const std::string peildatum = ConstructDateValue(Peildatum);
-        // Every version that starts on or after the cut-off date, and the version in force on it: the highest
-        // version of the fund that started on or before that date, when it started before it.
+        // Every version that starts on or after the cut-off date, and the fund's highest version when that one
+        // started before it. A fund whose highest version starts later keeps only its versions from the
+        // cut-off date on: the new year is paid under those.
         db::Query bron(conversion.oldConn, "SELECT * FROM SS_CAOFondsen "
                                            " WHERE (SS_CAOFondsen.IngangsDatum >= " +
                                                peildatum +
@@ -78,10 +79,7 @@ void ConvertCAOFondsen(run::Conversion& conversion)
                                                "    OR (SS_CAOFondsen.CAOFondsVersie IN ( "
                                                "        SELECT MAX(CF2.CAOFondsVersie) "
                                                "          FROM SS_CAOFondsen AS CF2 "
-                                               "         WHERE CF2.CAOFondsNr = SS_CAOFondsen.CAOFondsNr "
-                                               "           AND CF2.IngangsDatum <= " +
-                                               peildatum +
-                                               " ) "
+                                               "         WHERE CF2.CAOFondsNr = SS_CAOFondsen.CAOFondsNr ) "
                                                "           AND SS_CAOFondsen.IngangsDatum < " +
                                                peildatum + ") ");
         inEenTransactie(conversion.newConn, [&] {

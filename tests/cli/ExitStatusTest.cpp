@@ -1,6 +1,7 @@
 #include "CliRun.h"
 
 #include "db/Connection.h"
+#include "run/ReplaceDatabase.h"
 #include "support/DatabaseFileChecks.h"
 
 #include <filesystem>
@@ -86,13 +87,17 @@ TEST_P(ExitStatusTest, EndsWithItsStatus)
     EXPECT_NE((result.out + result.err).find(c.printed), std::string::npos) << result.out << result.err;
     EXPECT_EQ(workingFilesIn(folders.newFolder()), Lines{});
     if (c.status == 0) {
-        EXPECT_TRUE(fileBytes(folders.newFolder() / "PXLX2024.mdb.bak") == before);
+        const std::vector<fs::path> backups = run::backupsOf(folders.newDatabase());
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_TRUE(fileBytes(backups[0]) == before);
+        // The output names the backup with its full path.
+        EXPECT_NE(result.out.find("\"" + backups[0].string() + "\""), std::string::npos) << result.out;
         EXPECT_EQ(queryColumn(folders.newDatabase(), "SELECT Werkgeversnummer, Naam FROM Werkgever "
                                                      "ORDER BY Werkgeversnummer"),
                   c.werkgevers);
     } else {
         EXPECT_TRUE(fileBytes(folders.newDatabase()) == before) << "PXLX2024.mdb was changed";
-        EXPECT_FALSE(fs::exists(folders.newFolder() / "PXLX2024.mdb.bak"));
+        EXPECT_EQ(run::backupsOf(folders.newDatabase()), std::vector<fs::path>{});
     }
 }
 

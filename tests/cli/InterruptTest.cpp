@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -20,8 +21,11 @@ std::string fileText(const std::filesystem::path& file)
     return text.str();
 }
 
-// Ctrl-C sets the cancel flag: the run ends as a cancelled run and the 2024 database stays as it was.
-TEST_F(CliRun, InterruptCancelsTheRunAndLeavesThe2024DatabaseAlone)
+// Ctrl-C, and the end of a session or the system (SIGHUP, SIGTERM) alike, set the cancel flag: the run ends
+// as a cancelled run, its working copy is removed and the 2024 database stays as it was.
+class InterruptTest : public CliRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InterruptTest, CancelsTheRunAndLeavesThe2024DatabaseAlone)
 {
     folders.bulk2023(150, 2500);
     const std::string before = fileBytes(folders.newDatabase());
@@ -33,7 +37,7 @@ TEST_F(CliRun, InterruptCancelsTheRunAndLeavesThe2024DatabaseAlone)
     while (fileText(errors).find("Databases openen") == std::string::npos && !run.finished() &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    run.kill(SIGINT);
+    run.kill(GetParam());
     const int status = run.wait();
 
     const std::string output = fileText(scratch / "interrupt.out");
@@ -43,6 +47,9 @@ TEST_F(CliRun, InterruptCancelsTheRunAndLeavesThe2024DatabaseAlone)
     EXPECT_EQ(fileBytes(folders.newDatabase()), before);
     EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 } // namespace
 } // namespace pxl::test

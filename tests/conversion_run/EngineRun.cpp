@@ -1,5 +1,6 @@
 #include "EngineRun.h"
 
+#include "run/ReplaceDatabase.h"
 #include "support/DatabaseFileChecks.h"
 
 namespace pxl::test {
@@ -27,11 +28,25 @@ std::string EngineRun::fatalMessage() const
     return {};
 }
 
+std::string EngineRun::successMessage() const
+{
+    for (const auto& message : ui.messages)
+        if (message.kind == "information" && message.text == "Conversie succesvol.")
+            return message.explanation;
+    return {};
+}
+
+std::vector<fs::path> EngineRun::backups() const
+{
+    return run::backupsOf(folders.newDatabase());
+}
+
 void EngineRun::expectNewDatabaseUntouched() const
 {
     EXPECT_EQ(fs::exists(folders.newDatabase()), newDatabaseExisted);
     EXPECT_TRUE(fileBytes(folders.newDatabase()) == newDatabaseBefore) << "PXLX2024.mdb was changed";
     EXPECT_FALSE(fs::exists(folders.newFolder() / "PXLX2024.mdb.bak"));
+    EXPECT_EQ(backups(), std::vector<fs::path>{});
     EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
 }
 

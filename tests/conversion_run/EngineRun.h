@@ -25,6 +25,10 @@ protected:
     // The explanation of the "Fatale conversie fout." dialog; empty when none was shown.
     std::string fatalMessage() const;
     bool showedSuccess() const { return ui.showed("information", "Conversie succesvol."); }
+    // The explanation of the success dialog; empty when none was shown.
+    std::string successMessage() const;
+    // The backups the runs kept of the 2024 database, oldest first.
+    std::vector<std::filesystem::path> backups() const;
 
     // After a run that failed or was cancelled: the 2024 database byte for byte as before, no backup made
     // and no working file left.

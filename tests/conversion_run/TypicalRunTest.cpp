@@ -36,8 +36,11 @@ protected:
         EXPECT_EQ(fatalMessage(), "");
         ASSERT_FALSE(ui.statuses.empty());
         EXPECT_EQ(ui.statuses.back(), "Conversie succesvol afgerond.");
-        EXPECT_TRUE(fileBytes(folders.newFolder() / "PXLX2024.mdb.bak") == newDatabaseBefore)
-            << "the backup does not hold the database as it was";
+        const std::vector<fs::path> kept = backups();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(fileBytes(kept[0]) == newDatabaseBefore) << "the backup does not hold the database as it was";
+        EXPECT_EQ(successMessage(), "De conversie is succesvol afgerond. De vorige Paxelon 2024 database is "
+                                    "bewaard als \"" + kept[0].string() + "\".");
         EXPECT_EQ(workingFilesIn(folders.newFolder()), Lines{});
         EXPECT_EQ(integrityCheck(folders.newDatabase()), "ok");
         expectInputsUntouched();
@@ -108,16 +111,21 @@ TEST_F(TypicalRunTest, AddKeepsTheSimilarEmployerAndGivesTheNextNumber)
     EXPECT_EQ(werknemers(), (Lines{"7|701", "8|201"}));
 }
 
-TEST_F(TypicalRunTest, AFirstRunsBackupIsReplacedByTheSecondRunsOldDatabase)
+// Two runs within one second: the second keeps its own backup beside the first one's.
+TEST_F(TypicalRunTest, EachRunKeepsItsOwnBackup)
 {
     folders.werkgever2023(1, "Aannemer Aarts");
+    const std::string original = fileBytes(folders.newDatabase());
     ASSERT_EQ(start(), RunOutcome::Succeeded) << fatalMessage();
     const std::string afterFirstRun = fileBytes(folders.newDatabase());
 
     ui.selectionAnswers.push_back(acceptOffer());
     ASSERT_EQ(start(), RunOutcome::Succeeded) << fatalMessage();
 
-    EXPECT_TRUE(fileBytes(folders.newFolder() / "PXLX2024.mdb.bak") == afterFirstRun);
+    const std::vector<fs::path> kept = backups();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_TRUE(fileBytes(kept[0]) == original);
+    EXPECT_TRUE(fileBytes(kept[1]) == afterFirstRun);
     EXPECT_EQ(werkgevers(), (Lines{"1|Aannemer Aarts|9999-12-31", "2|Aannemer Aarts|9999-12-31"}));
     EXPECT_EQ(workingFilesIn(folders.newFolder()), Lines{});
 }

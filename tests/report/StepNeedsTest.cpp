@@ -161,8 +161,10 @@ TEST_P(EveryTextARunRuns, IsListedForItsStepAndDatabase)
                           << text.need.sql;
 }
 
-INSTANTIATE_TEST_SUITE_P(AppendAndOverwrite, EveryTextARunRuns,
-                         ::testing::Values(run::StartAppend, run::StartOverwrite));
+INSTANTIATE_TEST_SUITE_P(AppendAndOverwrite, EveryTextARunRuns, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Overwrite" : "Append");
+                         });
 
 } // namespace
 } // namespace pxl::test

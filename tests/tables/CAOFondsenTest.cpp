@@ -42,7 +42,7 @@ TEST(ConstructDateValue, MonthDayYearBetweenHashSigns)
 }
 
 // Around the cut-off 1-1-2023: every version from it on, and the version in force on it.
-TEST_F(CAOFondsenTest, VersionsInForceFromTheCutOffOn)
+TEST_F(CAOFondsenTest, VersionsFromTheCutOffOnAndAnOlderHighestVersion)
 {
     versie(oud(), 10, 1, "2021-03-01");
     versie(oud(), 10, 2, "2022-07-01");
@@ -55,13 +55,13 @@ TEST_F(CAOFondsenTest, VersionsInForceFromTheCutOffOn)
     tables::ConvertCAOFondsen(conversion);
 
     EXPECT_EQ(gekopieerdeVersies(nieuw()),
-              (std::vector<std::pair<int, int>>{{10, 2}, {11, 2}, {11, 3}, {12, 1}, {12, 2}}));
+              (std::vector<std::pair<int, int>>{{10, 2}, {11, 2}, {11, 3}, {12, 2}}));
     for (const StoredRow& row : rows(nieuw(), "SS_CAOFondsen")) {
         EXPECT_EQ(row["source_sync_ts"], Null);
         EXPECT_EQ(row["sync_receive_dt"], Null);
     }
     EXPECT_EQ(db::GetDBParamValue(&nieuw(), "sync_client_reset_caofondsen"), "Y");
-    EXPECT_EQ(statussenMet("Kopiëren SS_CAOFondsen").back(), "Kopiëren SS_CAOFondsen (5 / 5)");
+    EXPECT_EQ(statussenMet("Kopiëren SS_CAOFondsen").back(), "Kopiëren SS_CAOFondsen (4 / 4)");
 }
 
 TEST_F(CAOFondsenTest, CatalogueOf2024WithAnyRowIsLeftAlone)

@@ -1,0 +1,169 @@
+#include "app/DesktopInteraction.h"
+
+#include "app/MainWindow.h"
+#include "app/MessageDialog.h"
+#include "app/RestoreDialog.h"
+#include "app/SelectionDialog.h"
+#include "app/StartDialog.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QUrl>
+
+namespace pxl::app {
+
+namespace {
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// The normal cursor while a dialog waits for the user; the busy cursor of the run comes back after it.
+class NormalCursor {
+  public:
+    NormalCursor() : m_overridden(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_overridden)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalCursor()
+    {
+        if (m_overridden)
+            QApplication::restoreOverrideCursor();
+    }
+    NormalCursor(const NormalCursor&) = delete;
+    NormalCursor& operator=(const NormalCursor&) = delete;
+
+  private:
+    bool m_overridden;
+};
+
+} // namespace
+
+DesktopInteraction::DesktopInteraction(TfrmMain& window) : m_window(window)
+{
+    documentOpener = [](const std::string& file) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+    };
+}
+
+QWidget* DesktopInteraction::owner() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return &m_window;
+}
+
+void DesktopInteraction::setStatus(const std::string& text)
+{
+    m_pendingStatus = fromUtf8(text);
+    m_statusPending = true;
+}
+
+void DesktopInteraction::flushStatus()
+{
+    if (!m_statusPending)
+        return;
+    m_statusPending = false;
+    m_window.stStatus->setText(m_pendingStatus);
+}
+
+void DesktopInteraction::setProgressRange(int minimum, int maximum)
+{
+    m_window.pgMain->setRange(minimum, maximum);
+    m_window.runStarted();
+}
+
+void DesktopInteraction::setProgress(int position)
+{
+    m_window.pgMain->setValue(position);
+    flushStatus();
+    // The bar and the status show the step at once, even before the next pump; the rest of the window
+    // has not changed.
+    m_window.pgMain->repaint();
+    m_window.stStatus->repaint();
+}
+
+void DesktopInteraction::processEvents()
+{
+    // The status is shown at pump time, so that a row loop does not relabel the window for every row.
+    m_pump.pump([this] { flushStatus(); });
+}
+
+int DesktopInteraction::showError(const std::string& text, const std::string& explanation)
+{
+    flushStatus();
+    NormalCursor cursor;
+    return ShowErrorMessage(fromUtf8(text), fromUtf8(explanation), owner());
+}
+
+int DesktopInteraction::showWarning(const std::string& text, const std::string& explanation)
+{
+    flushStatus();
+    NormalCursor cursor;
+    return ShowWarningMessage(fromUtf8(text), fromUtf8(explanation), owner());
+}
+
+int DesktopInteraction::showInformation(const std::string& text, const std::string& explanation)
+{
+    flushStatus();
+    NormalCursor cursor;
+    return ShowInformationMessage(fromUtf8(text), fromUtf8(explanation), owner());
+}
+
+int DesktopInteraction::askQuestion(const std::string& text, const std::string& explanation)
+{
+    flushStatus();
+    NormalCursor cursor;
+    return ShowQuestionMessage(fromUtf8(text), fromUtf8(explanation), owner());
+}
+
+void DesktopInteraction::showPlainMessage(const std::string& text)
+{
+    flushStatus();
+    NormalCursor cursor;
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), fromUtf8(text), QMessageBox::Ok,
+                    owner());
+    box.setObjectName("plainMessage");
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void DesktopInteraction::openDocument(const std::string& file)
+{
+    if (documentOpener)
+        documentOpener(file);
+}
+
+int DesktopInteraction::chooseStart()
+{
+    NormalCursor cursor;
+    TfrmWisDatabase dialog(owner());
+    const int result = dialog.exec();
+    return result == run::StartAppend || result == run::StartOverwrite ? result : run::StartCancel;
+}
+
+std::optional<std::vector<run::SelectionItem>> DesktopInteraction::select(const run::SelectionOffer& offer)
+{
+    flushStatus();
+    NormalCursor cursor;
+    SelectionDialog dialog(offer, owner());
+    if (dialog.exec() != run::ResultOk)
+        return std::nullopt;
+    return dialog.chosen();
+}
+
+run::RestoreChoice DesktopInteraction::chooseRestore(const run::RestoreOffer& offer)
+{
+    flushStatus();
+    NormalCursor cursor;
+    TfrmWGSelect dialog(offer, owner());
+    dialog.exec();
+    return dialog.choice();
+}
+
+} // namespace pxl::app

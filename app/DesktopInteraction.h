@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/EventPump.h"
+#include "run/Interaction.h"
+
+#include <QString>
+
+class QWidget;
+
+#include <functional>
+
+namespace pxl::app {
+
+class TfrmMain;
+
+// The engine's questions answered by the desktop program: status and progress in the main window,
+// messages and choices in the program's dialogs, pending events handled through the throttled pump.
+class DesktopInteraction : public run::Interaction {
+  public:
+    explicit DesktopInteraction(TfrmMain& window);
+
+    void setStatus(const std::string& text) override;
+    void setProgressRange(int minimum, int maximum) override;
+    void setProgress(int position) override;
+    void processEvents() override;
+    int showError(const std::string& text, const std::string& explanation) override;
+    int showWarning(const std::string& text, const std::string& explanation) override;
+    int showInformation(const std::string& text, const std::string& explanation) override;
+    int askQuestion(const std::string& text, const std::string& explanation) override;
+    void showPlainMessage(const std::string& text) override;
+    void openDocument(const std::string& file) override;
+    int chooseStart() override;
+    std::optional<std::vector<run::SelectionItem>> select(const run::SelectionOffer& offer) override;
+    run::RestoreChoice chooseRestore(const run::RestoreOffer& offer) override;
+
+    // Shows a status text that is still waiting for the next pump.
+    void flushStatus();
+    EventPump& pump() { return m_pump; }
+
+    // Opens a written report; the desktop's opener unless replaced (the tests record instead).
+    std::function<void(const std::string&)> documentOpener;
+
+  private:
+    QWidget* owner() const;
+
+    TfrmMain& m_window;
+    EventPump m_pump;
+    QString m_pendingStatus;
+    bool m_statusPending = false;
+};
+
+} // namespace pxl::app

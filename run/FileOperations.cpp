@@ -1,0 +1,162 @@
+#include "run/FileOperations.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+
+namespace pxl::run::fileops {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex hookMutex;
+FileOperationHook& installedHook()
+{
+    static FileOperationHook hook;
+    return hook;
+}
+
+void before(std::string_view operation, const fs::path& path)
+{
+    FileOperationHook hook;
+    {
+        std::lock_guard lock(hookMutex);
+        hook = installedHook();
+    }
+    if (hook)
+        hook(operation, path);
+}
+
+[[noreturn]] void fail(int error, const fs::path& path)
+{
+    throw std::system_error(error, std::generic_category(), path.string());
+}
+
+void syncPath(const fs::path& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno, path);
+    const int rc = ::fsync(fd);
+    const int savedErrno = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder; the rename itself is then all there is.
+    if (rc != 0 && !(flags & O_DIRECTORY && (savedErrno == EINVAL || savedErrno == ENOTSUP)))
+        fail(savedErrno, path);
+}
+
+} // namespace
+
+void setFileOperationHook(FileOperationHook hook)
+{
+    std::lock_guard lock(hookMutex);
+    installedHook() = std::move(hook);
+}
+
+bool link(const fs::path& existing, const fs::path& newName)
+{
+    before("link", newName);
+    if (::link(existing.c_str(), newName.c_str()) == 0)
+        return true;
+    const int error = errno;
+    if (error == EPERM || error == ENOTSUP || error == EXDEV || error == EMLINK)
+        return false;
+    fail(error, newName);
+}
+
+void copy(const fs::path& from, const fs::path& to)
+{
+    before("copy", to);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        fail(errno, from);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        fail(error, to);
+    }
+    char buffer[1 << 16];
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t written = 0; written < got && error == 0;) {
+            const ssize_t put = ::write(out, buffer + written, static_cast<size_t>(got - written));
+            if (put < 0 && errno != EINTR)
+                error = errno;
+            else if (put > 0)
+                written += put;
+        }
+        if (error != 0)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(to.c_str());
+        fail(error, to);
+    }
+}
+
+void rename(const fs::path& from, const fs::path& to)
+{
+    before("rename", to);
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        fail(errno, to);
+}
+
+void syncFile(const fs::path& file)
+{
+    before("sync-file", file);
+    syncPath(file, O_RDONLY);
+}
+
+void syncFolder(const fs::path& folder)
+{
+    before("sync-folder", folder);
+    syncPath(folder.empty() ? fs::path(".") : folder, O_RDONLY | O_DIRECTORY);
+}
+
+bool remove(const fs::path& file)
+{
+    before("remove", file);
+    if (::unlink(file.c_str()) == 0 || errno == ENOENT)
+        return true;
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+bool setMode(const fs::path& file, mode_t mode)
+{
+    before("chmod", file);
+    if (::chmod(file.c_str(), mode) == 0)
+        return true;
+    const int error = errno;
+    if (error == EPERM || error == ENOTSUP)
+        return false;
+    fail(error, file);
+}
+
+bool setOwner(const fs::path& file, uid_t owner, gid_t group)
+{
+    before("chown", file);
+    if (::chown(file.c_str(), owner, group) == 0)
+        return true;
+    // Without the right to give the file away, the group may still be one of the process's own.
+    [[maybe_unused]] const int groupOnly = ::chown(file.c_str(), static_cast<uid_t>(-1), group);
+    return false;
+}
+
+} // namespace pxl::run::fileops

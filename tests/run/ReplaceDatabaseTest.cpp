@@ -1,0 +1,111 @@
+#include "run/ReplaceDatabase.h"
+
+#include "run/FileOperations.h"
+#include "support/DatabaseFileChecks.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <system_error>
+
+namespace pxl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Layout {
+    const char* name;
+    bool linkedElsewhere; // "PXLX2024.mdb" is a link to a database in another folder
+};
+
+class ReplaceDatabaseTest : public ::testing::TestWithParam<Layout> {
+protected:
+    void SetUp() override { arrange(); }
+
+    // The old database and a working copy beside it, as before a replacement.
+    void arrange()
+    {
+        fs::remove_all(folder);
+        fs::remove_all(elsewhere);
+        fs::create_directories(folder);
+        fs::create_directories(elsewhere);
+        std::ofstream(folder / "rivmot2.mdb") << "new";
+        if (GetParam().linkedElsewhere) {
+            std::ofstream(elsewhere / "PXLX2024.mdb") << "old";
+            fs::create_symlink(elsewhere / "PXLX2024.mdb", database);
+        } else {
+            std::ofstream(database) << "old";
+        }
+    }
+    void TearDown() override { run::fileops::setFileOperationHook({}); }
+
+    // The database as it was: its old content, still a link where it was one, no backup, nothing pending.
+    void expectOldDatabase() const
+    {
+        EXPECT_EQ(fileBytes(database), "old");
+        EXPECT_EQ(fs::is_symlink(database), GetParam().linkedElsewhere);
+        EXPECT_EQ(run::backupsOf(run::databaseFile(database)), std::vector<fs::path>{});
+        EXPECT_EQ(workingFilesIn(elsewhere), std::vector<std::string>{});
+        for (const std::string& file : workingFilesIn(folder))
+            EXPECT_EQ(file, "rivmot2.mdb");
+    }
+
+    fs::path replace()
+    {
+        return run::replaceDatabase(folder / "rivmot2.mdb", database, std::chrono::system_clock::now());
+    }
+
+    TempDir dir;
+    fs::path folder = dir / "2024";
+    fs::path elsewhere = dir / "elders";
+    fs::path database = folder / "PXLX2024.mdb";
+};
+
+// The k-th file operation fails with a full disk, for every k: the database stays the old one, no backup
+// is left and nothing pending; without a failure the new one is in place.
+TEST_P(ReplaceDatabaseTest, AFailureAtAnyFileOperationLeavesTheOldDatabase)
+{
+    int operations = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE("failing operation " + std::to_string(k));
+        arrange();
+        int seen = 0;
+        std::string failed;
+        run::fileops::setFileOperationHook([&](std::string_view operation, const fs::path&) {
+            if (++seen == k) {
+                failed = operation;
+                throw std::system_error(ENOSPC, std::generic_category(), "injected");
+            }
+        });
+        try {
+            replace();
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code().value(), ENOSPC);
+            SCOPED_TRACE("after failing " + failed);
+            expectOldDatabase();
+            continue;
+        }
+        operations = k - 1;
+        break;
+    }
+    EXPECT_GE(operations, 5);
+    EXPECT_EQ(fileBytes(database), "new");
+    EXPECT_EQ(fs::is_symlink(database), GetParam().linkedElsewhere);
+}
+
+TEST_P(ReplaceDatabaseTest, ACancelBeforeThePointOfNoReturnReplacesNothing)
+{
+    EXPECT_THROW(
+        run::replaceDatabase(folder / "rivmot2.mdb", database, std::chrono::system_clock::now(), [] { return true; }),
+        run::ReplacementCancelled);
+    expectOldDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ReplaceDatabaseTest,
+                         ::testing::Values(Layout{"PlainFile", false}, Layout{"LinkToAnotherFolder", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace pxl::test
