@@ -90,24 +90,27 @@ const std::map<std::string, std::int64_t>& LeftBehindCounter::of(const std::stri
     const std::string kolom = perWageComponent ? "KolomnummerLC" : "0";
     const std::string looncomponent = perWageComponent ? "LooncomponentnummerLC" : "0";
     const std::string fonds = perWageComponent ? "FondsnummerLC" : perFund ? "Fondsnummer" : "0";
+    // System wage components are never offered, so they cannot be left out by the user.
+    const std::string system = perWageComponent && has("SystemLC") ? "SystemLC" : "0";
     db::Statement groups(m_old.handle(), "SELECT Werkgeversnummer, " + werknemer + ", " + kolom + ", " + looncomponent +
-                                             ", " + fonds + ", count(*) FROM " + quoted(info.name) +
-                                             " GROUP BY 1, 2, 3, 4, 5");
+                                             ", " + fonds + ", " + system + ", count(*) FROM " + quoted(info.name) +
+                                             " GROUP BY 1, 2, 3, 4, 5, 6");
     while (groups.step()) {
         const auto number = [&groups](int column) { return static_cast<int>(integerOr(groups.column(column), 0)); };
         const int werkgever = number(0);
-        const std::int64_t rows = integerOr(groups.column(5), 0);
+        const std::int64_t rows = integerOr(groups.column(6), 0);
         // Employer 0 holds the general rows of the administration, which belong to no employer.
         if (werkgever == 0)
             continue;
-        if (const char* reason = reasonFor(werkgever, number(1), number(2), number(3), number(4), perWageComponent))
+        const bool offeredWageComponent = perWageComponent && number(2) >= 0 && number(5) != -1;
+        if (const char* reason = reasonFor(werkgever, number(1), number(2), number(3), number(4), offeredWageComponent))
             reasons[reason] += rows;
     }
     return reasons;
 }
 
 const char* LeftBehindCounter::reasonFor(int werkgever, int werknemer, int kolom, int looncomponent, int fonds,
-                                         bool wageComponent) const
+                                         bool offeredWageComponent) const
 {
     if (!m_state.IsGeselecteerd(werkgever, -1))
         return leftbehind::EmployerNotSelected;
@@ -116,7 +119,7 @@ const char* LeftBehindCounter::reasonFor(int werkgever, int werknemer, int kolom
     // A wage component that belongs to a social fund goes with its fund.
     if (fonds > 0 && !m_state.ShouldConvertSF(werkgever, fonds))
         return leftbehind::FundNotSelected;
-    if (wageComponent && fonds < 1 && looncomponent > 0 &&
+    if (offeredWageComponent && fonds < 1 && looncomponent > 0 &&
         !m_state.ShouldConvertLooncomponent(werkgever, kolom, looncomponent))
         return leftbehind::WageComponentNotSelected;
     return nullptr;

@@ -26,9 +26,10 @@ class LeftBehindCounter {
   private:
     void loadEmployeesWhoLeft();
     const char* employeeReason(int werkgever, int werknemer) const;
-    // Why a row with these numbers is not carried over; nullptr when it is.
+    // Why a row with these numbers is not carried over; nullptr when it is. `offeredWageComponent`: the row
+    // is a wage component the wage component selection offers.
     const char* reasonFor(int werkgever, int werknemer, int kolom, int looncomponent, int fonds,
-                          bool wageComponent) const;
+                          bool offeredWageComponent) const;
 
     db::Connection& m_old;
     const RunState& m_state;
