@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -36,14 +37,14 @@ enum class Access {
 
 // Something that keeps prepared statements on a connection and must let go of them when it closes.
 class ConnectionUser {
-  public:
+public:
     virtual ~ConnectionUser() = default;
     virtual void connectionClosing() = 0;
 };
 
 // One open payroll database. Translates the Jet SQL of the callers once per distinct text.
 class Connection {
-  public:
+public:
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -101,16 +102,25 @@ class Connection {
     // Collects every distinct Jet SQL text the connection translates from now on (for the test that keeps
     // the steps' list of needs complete); nullptr stops.
     void setSqlTextLog(std::vector<std::string>* log) { m_sqlTextLog = log; }
+    // Collects every column that a table opened on this connection is asked for by a name that must exist,
+    // as (table, column); nullptr stops.
+    void setRequiredColumnLog(std::vector<std::pair<std::string, std::string>>* log) { m_requiredColumnLog = log; }
+    void noteRequiredColumn(std::string_view table, std::string_view column)
+    {
+        if (m_requiredColumnLog)
+            m_requiredColumnLog->emplace_back(table, column);
+    }
 
     void registerUser(ConnectionUser* user) { m_users.insert(user); }
     void unregisterUser(ConnectionUser* user) { m_users.erase(user); }
 
-  private:
+private:
     void installUsageHooks();
 
     sqlite3* m_db = nullptr;
     UsageCounter* m_usage = nullptr;
     std::vector<std::string>* m_sqlTextLog = nullptr;
+    std::vector<std::pair<std::string, std::string>>* m_requiredColumnLog = nullptr;
     std::filesystem::path m_file;
     int m_busyTimeout = 5000;
     std::unordered_map<std::string, std::string> m_translations;

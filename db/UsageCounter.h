@@ -21,7 +21,7 @@ struct TableChanges {
 // query of its own), the tables its statements read, and the rows every table held when the connection
 // first opened. Attached to a connection, it stays attached when the connection is closed and reopened.
 class UsageCounter {
-  public:
+public:
     // Take the row count of every table when the connection opens for the first time.
     explicit UsageCounter(bool countTablesOnFirstOpen = false) : m_countOnOpen(countTablesOnFirstOpen) {}
 
@@ -38,7 +38,7 @@ class UsageCounter {
     // The tables read since the last call, in name order; the list starts anew.
     std::set<std::string> takeTablesRead();
 
-  private:
+private:
     bool m_countOnOpen;
     bool m_hasInitialCounts = false;
     std::int64_t m_rowsRead = 0;

@@ -21,7 +21,7 @@ using Use = std::pair<std::string, std::string>; // table, column ("" for the ta
 
 // An empty database of an edition, in memory: the schema the steps are written against.
 class ReferenceDatabase {
-  public:
+public:
     explicit ReferenceDatabase(schema::Edition edition)
     {
         if (sqlite3_open(":memory:", &m_db) != SQLITE_OK)
@@ -58,7 +58,7 @@ class ReferenceDatabase {
         return columns;
     }
 
-  private:
+private:
     static int collect(void* target, int action, const char* first, const char* second, const char*, const char*)
     {
         auto& uses = *static_cast<std::set<Use>*>(target);
@@ -114,7 +114,7 @@ db::Connection& connectionOf(Conversion& conversion, RunDatabase database)
 
 // What the real database has, looked up once per table.
 class RealDatabase {
-  public:
+public:
     explicit RealDatabase(db::Connection& connection) : m_connection(connection) {}
 
     bool hasTable(const std::string& table) { return info(table) != nullptr; }
@@ -142,7 +142,7 @@ class RealDatabase {
         return {};
     }
 
-  private:
+private:
     const db::TableInfo* info(const std::string& table)
     {
         const std::string key = db::toLower(table);
@@ -157,7 +157,7 @@ class RealDatabase {
 };
 
 class Checker {
-  public:
+public:
     explicit Checker(Conversion& conversion) : m_conversion(conversion) {}
 
     std::vector<MissingPiece> run(const std::vector<StepNeeds>& needs)
@@ -179,7 +179,7 @@ class Checker {
         return {m_missing.begin(), m_missing.end()};
     }
 
-  private:
+private:
     ReferenceDatabase& reference(RunDatabase database)
     {
         auto& slot = m_references[database];

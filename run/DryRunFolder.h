@@ -10,13 +10,13 @@ struct Conversion;
 // key files of the certificates) go to a private temporary folder for the length of the run, removed
 // with everything in it at the end. Does nothing for a real run.
 class DryRunFolder {
-  public:
+public:
     explicit DryRunFolder(Conversion& conversion);
     ~DryRunFolder();
     DryRunFolder(const DryRunFolder&) = delete;
     DryRunFolder& operator=(const DryRunFolder&) = delete;
 
-  private:
+private:
     Conversion& m_conversion;
     std::filesystem::path m_programFolder; // the real one, given back at the end
     std::filesystem::path m_temporary;

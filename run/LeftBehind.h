@@ -17,13 +17,13 @@ namespace pxl::run {
 // selected. One grouped query per table, remembered for the next
 // step that reads it.
 class LeftBehindCounter {
-  public:
+public:
     LeftBehindCounter(db::Connection& old2023, const RunState& state);
 
     // Rows per reason; empty for a table without employer numbers.
     const std::map<std::string, std::int64_t>& of(const std::string& table);
 
-  private:
+private:
     void loadEmployeesWhoLeft();
     const char* employeeReason(int werkgever, int werknemer) const;
     // Why a row with these numbers is not carried over; nullptr when it is. `offeredWageComponent`: the row

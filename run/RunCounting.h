@@ -14,7 +14,7 @@ struct Conversion;
 // tables once more. The working copy's tables are counted when it is first opened, before any step
 // writes to it.
 class RunCounting {
-  public:
+public:
     explicit RunCounting(Conversion& conversion);
     ~RunCounting();
     RunCounting(const RunCounting&) = delete;
@@ -26,7 +26,7 @@ class RunCounting {
     // for the rows after (otherwise they stay unknown and are given as the balance). Never throws.
     void finish(const std::string& outcome);
 
-  private:
+private:
     void countLeftBehind();
 
     Conversion& m_conversion;

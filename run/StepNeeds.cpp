@@ -98,6 +98,115 @@ const std::pair<const char*, const char*> ColumnCopies[] = {
     {"ConvertKenmerken", "Kenmerk_waarden"},
 };
 
+// Columns the steps of the wage components, tax lines, table copies and side data ask their 2024 tables for
+// by name.
+struct NamedColumns {
+    const char* step;
+    RunDatabase database;
+    const char* table;
+    std::vector<std::string> columns;
+};
+
+const std::vector<NamedColumns>& namedColumns()
+{
+    static const std::vector<NamedColumns> columns = {
+        {"ConvertAlgemeneKenmerken", New, "kenmerk_waarden", {"Eigenaar_id1"}},
+        {"ConvertHeffingsTabel HeffingsGegevens",
+         New,
+         "HeffingsGegevens",
+         {"Hersteldatum", "Ingangsdatum", "Werkgeversnummer", "svdagen"}},
+        {"ConvertHeffingsTabel HeffingsRegels",
+         New,
+         "HeffingsRegels",
+         {"Hersteldatum", "Ingangsdatum", "Kolomnummer", "Looncomponentnummer", "PAEindeOpbouwLeeftijd",
+          "PAFormulePensioengevendLoon", "PAMomentVanToetreding", "PAProductKenmerk", "PARegelingVariant",
+          "PAToetredingsLeeftijd", "Percentage", "Regeltype", "Werkgeversnummer", "cumulatief"}},
+        {"ConvertKenmerken", New, "kenmerk_waarden", {"Eigenaar_id1"}},
+        {"ConvertLooncomponenten",
+         New,
+         "Looncomponenten",
+         {"AfkortingLC",   "BedragLC",         "DebetLC",          "EenheidLC",
+          "FondsnummerLC", "FormuleLC",        "KolomnummerLC",    "LooncomponentnummerLC",
+          "LoonheffingLC", "OmschrijvingLC",   "OpLoonstrookLC",   "PensioenLC",
+          "PercentageLC",  "RegeltypeLC",      "RekeningNummerLC", "SVLoonLC",
+          "SystemLC",      "TariefLC",         "TegenrekeningLC",  "VolgordeLC",
+          "WMLUurloonLC",  "Werkgeversnummer", "ZvwLoonLC"}},
+        {"ConvertRekeningen RekeningenWG",
+         New,
+         "RekeningenWG",
+         {"kolomnummer", "looncomponentnummer", "werkgeversnummer"}},
+        {"ConvertRekeningen RekeningenWN",
+         New,
+         "RekeningenWN",
+         {"kolomnummer", "looncomponentnummer", "werkgeversnummer"}},
+        {"ConvertSociaalFondsHeffingsregels",
+         New,
+         "heffingsregels",
+         {"AfwijkendeGrondslag",
+          "BPDType",
+          "BerekenViaVCR",
+          "Cumulatief",
+          "Deelname",
+          "Fondsnummer",
+          "Franchise",
+          "GrondslagActief",
+          "GrondslagKolom",
+          "Heffingstype",
+          "Hersteldatum",
+          "Ingangsdatum",
+          "Jaargrens",
+          "Kolomnummer",
+          "Looncomponentnummer",
+          "PAEindeOpbouwLeeftijd",
+          "PAFormulePensioengevendLoon",
+          "PAMomentVanToetreding",
+          "PAProductKenmerk",
+          "PARegelingVariant",
+          "PAToetredingsLeeftijd",
+          "Percentage",
+          "RegelType",
+          "Werkgeversnummer",
+          "Werknemersnummer"}},
+        {"ConvertSociaalFondsWG",
+         New,
+         "Looncomponenten",
+         {"fondsnummerlc", "kolomnummerlc", "looncomponentnummerlc", "werkgeversnummer"}},
+        {"ConvertSociaalFondsWG",
+         New,
+         "SociaalFondsWG",
+         {"FondsActief", "FondsNummer", "Ingangsdatum", "LooncomponentNummerWG", "LooncomponentNummerWN",
+          "Pensioenfonds_id", "WGBoekenInKolom", "WNBoekenInKolom", "Werkgeversnummer"}},
+        {"KopieerTabel Afdrachtgegevens",
+         New,
+         "Afdrachtgegevens",
+         {"Hersteldatum", "Ingangsdatum", "werkgeversnummer"}},
+        {"KopieerTabel Beschikkinggegevens",
+         New,
+         "Beschikkinggegevens",
+         {"Hersteldatum", "Ingangsdatum", "werkgeversnummer"}},
+        {"KopieerTabel Cumulatieven",
+         New,
+         "Cumulatieven",
+         {"Boekingsdatum", "CumGereserveerdFeestdagen", "CumGereserveerdKortVerzuim", "CumGereserveerdVakantiedagen",
+          "CumOpbouwADVuren", "CumOpbouwMeeruren", "CumOpbouwVakantieUren", "CumOpbouwVakantiedagen",
+          "CumOpgebouwdFeestdagen", "CumOpgebouwdKortVerzuim", "CumOpgebouwdVakantiedagen", "CumOpgebouwdVakantiegeld",
+          "CumgereserveerdVakantiegeld", "Hersteldatum", "Werkgeversnummer", "Werknemersnummer"}},
+        {"KopieerTabel GrondslagWG", New, "grondslagwg", {"Ingangsdatum", "werkgeversnummer"}},
+        {"KopieerTabel GrondslagWN", New, "grondslagwn", {"Hersteldatum", "Ingangsdatum", "werkgeversnummer"}},
+        {"KopieerTabel Grootboek", New, "Grootboek", {"werkgeversnummer"}},
+        {"KopieerTabel Instellingen", New, "Instellingen", {"jaaropgavendir", "loonstrokendir", "werkgeversnummer"}},
+        {"KopieerTabel Uitbetalingswijze",
+         New,
+         "Uitbetalingswijze",
+         {"BedragRekening3", "BedragRekening4", "Hersteldatum", "IBANRekening3", "IBANRekening4", "Ingangsdatum",
+          "RekeningSoortRekening3", "RekeningSoortRekening4", "Rekeningnummer3", "Rekeningnummer4",
+          "werkgeversnummer"}},
+        {"KopieerTabel prUitbetaalBrief", New, "prUitbetaalBrief", {"werkgeversnummer"}},
+        {"MaandAangifteInstellingen", New, "MaandAangifteInstellingen", {"pincodepwd"}},
+    };
+    return columns;
+}
+
 StepNeeds openDatabases()
 {
     StepNeeds needs{"OpenDatabases", {{Old, "select [Versie] from [Versie]"}, {New, "select [Versie] from [Versie]"}}};
@@ -430,6 +539,10 @@ std::vector<StepNeeds> allNeeds()
                             "      ON k1.Maxid = k.kenmerk_waarde_id "},
                       {New, "SELECT COUNT(*) AS aantal   FROM kenmerk_waarden  WHERE kenmerk_id = :kenmerk_id "}}});
     needs.push_back(autonummer());
+    for (const NamedColumns& named : namedColumns())
+        for (StepNeeds& need : needs)
+            if (need.step == named.step)
+                need.columns.push_back({named.database, named.table, named.columns});
     for (const auto& [step, table] : ColumnCopies)
         for (StepNeeds& need : needs)
             if (need.step == step)

@@ -19,7 +19,7 @@ struct BadFlags {
 };
 
 class BadInputTest : public ::testing::TestWithParam<BadFlags> {
-  protected:
+protected:
     void SetUp() override
     {
         ::setenv("XDG_CONFIG_HOME", scratch.path().c_str(), 1);

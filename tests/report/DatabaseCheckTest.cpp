@@ -13,7 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class DatabaseCheckTest : public ::testing::Test {
-  protected:
+protected:
     DatabaseCheckTest()
     {
         folders.werkgever2023(1, "Bakkerij Bos");

@@ -14,7 +14,7 @@ namespace pxl::test {
 // The demo administration in a temporary folder, written by the program itself ("pxlconv demo"), and
 // `pxlconv convert` on it. The program reads no settings file of the person running the tests.
 class DemoFolders {
-  public:
+public:
     DemoFolders();
 
     std::filesystem::path oldFolder() const { return dir / "demo" / "2023"; }

@@ -42,7 +42,7 @@ long long figure(const json& report, const std::string& table, const std::string
 }
 
 class ReconciliationTest : public ::testing::Test {
-  protected:
+protected:
     DemoFolders demo;
 };
 

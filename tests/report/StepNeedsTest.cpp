@@ -111,13 +111,16 @@ TEST(StepNeeds, NameStepsOfTheRun)
 // Runs the demo conversion through the engine with every connection logging the texts it translates,
 // and notes which step translated each.
 class RunTexts {
-  public:
+public:
     explicit RunTexts(bool overwrite)
     {
         conversion = std::make_unique<run::Conversion>(state, ui, demo.settings());
         conversion->oldConn.setSqlTextLog(&logs[RunDatabase::Old2023]);
         conversion->newConn.setSqlTextLog(&logs[RunDatabase::New2024]);
         conversion->newConstConn.setSqlTextLog(&logs[RunDatabase::Constants2024]);
+        conversion->oldConn.setRequiredColumnLog(&columnLogs[RunDatabase::Old2023]);
+        conversion->newConn.setRequiredColumnLog(&columnLogs[RunDatabase::New2024]);
+        conversion->newConstConn.setRequiredColumnLog(&columnLogs[RunDatabase::Constants2024]);
         // Without the check, which would translate the listed texts before the steps do.
         std::vector<run::RunStep> steps = run::conversionSteps();
         std::erase_if(steps, [](const run::RunStep& step) { return step.name == "ControleerDatabases"; });
@@ -127,6 +130,11 @@ class RunTexts {
                 for (auto& [database, log] : logs) {
                     for (const std::string& text : log)
                         texts.push_back({name, {database, text}});
+                    log.clear();
+                }
+                for (auto& [database, log] : columnLogs) {
+                    for (const auto& [table, column] : log)
+                        columns.push_back({name, database, table, column});
                     log.clear();
                 }
             };
@@ -139,7 +147,15 @@ class RunTexts {
     ScriptedInteraction ui;
     std::unique_ptr<run::Conversion> conversion;
     std::map<RunDatabase, std::vector<std::string>> logs;
+    std::map<RunDatabase, std::vector<std::pair<std::string, std::string>>> columnLogs;
     std::vector<ListedText> texts;
+    struct NamedColumn {
+        std::string step;
+        RunDatabase database;
+        std::string table;
+        std::string column;
+    };
+    std::vector<NamedColumn> columns;
     run::RunOutcome outcome = run::RunOutcome::NotStarted;
 };
 
@@ -159,6 +175,24 @@ TEST_P(EveryTextARunRuns, IsListedForItsStepAndDatabase)
             ADD_FAILURE() << "not in the steps' list of needs (run/StepNeeds.cpp): step " << text.step << ", database "
                           << nameOf(text.need.database) << ":\n"
                           << text.need.sql;
+}
+
+TEST_P(EveryTextARunRuns, EveryColumnATableIsAskedForByNameIsListed)
+{
+    std::set<std::tuple<std::string, RunDatabase, std::string, std::string>> listed;
+    for (const run::StepNeeds& step : run::stepNeeds())
+        for (const run::ColumnsNeed& need : step.columns)
+            for (const std::string& column : need.columns)
+                listed.emplace(step.step, need.database, normalised(need.table), normalised(column));
+    RunTexts run(GetParam());
+    ASSERT_EQ(run.outcome, run::RunOutcome::Succeeded);
+    std::set<std::string> unlisted;
+    for (const auto& use : run.columns)
+        if (!listed.count({use.step, use.database, normalised(use.table), normalised(use.column)}) &&
+            unlisted.insert(use.step + nameOf(use.database) + normalised(use.table) + normalised(use.column)).second)
+            ADD_FAILURE() << "column not in the steps' list of needs (run/StepNeeds.cpp): step " << use.step
+                          << ", database " << nameOf(use.database) << ", table " << use.table << ", column "
+                          << use.column;
 }
 
 INSTANTIATE_TEST_SUITE_P(AppendAndOverwrite, EveryTextARunRuns, ::testing::Values(false, true),
