@@ -5,6 +5,7 @@
 #include "app/RestoreDialog.h"
 #include "app/SelectionDialog.h"
 #include "app/StartDialog.h"
+#include "run/ProgressEstimate.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -86,6 +87,12 @@ void DesktopInteraction::setProgress(int position)
     // has not changed.
     m_window.pgMain->repaint();
     m_window.stStatus->repaint();
+}
+
+void DesktopInteraction::showProgress(const run::ProgressReport& report)
+{
+    m_window.stTijdOver->setText(report.secondsLeft ? fromUtf8("nog " + run::formatTimeLeft(*report.secondsLeft))
+                                                    : QString());
 }
 
 void DesktopInteraction::processEvents()

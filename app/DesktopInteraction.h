@@ -23,6 +23,7 @@ class DesktopInteraction : public run::Interaction {
     void setProgressRange(int minimum, int maximum) override;
     void setProgress(int position) override;
     void processEvents() override;
+    void showProgress(const run::ProgressReport& report) override;
     int showError(const std::string& text, const std::string& explanation) override;
     int showWarning(const std::string& text, const std::string& explanation) override;
     int showInformation(const std::string& text, const std::string& explanation) override;

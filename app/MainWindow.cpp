@@ -146,7 +146,13 @@ void TfrmMain::buildWindow()
     stStatus->setTextFormat(Qt::PlainText);
     stStatus->setMinimumWidth(100);
     stStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    stTijdOver = new QLabel(status);
+    stTijdOver->setObjectName("stTijdOver");
+    stTijdOver->setTextFormat(Qt::PlainText);
+    stTijdOver->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    stTijdOver->setMinimumWidth(stTijdOver->fontMetrics().horizontalAdvance("nog 0:00:00"));
     statusLayout->addWidget(pgMain, 0, 0, 1, 2);
+    statusLayout->addWidget(stTijdOver, 0, 2);
     statusLayout->addWidget(new QLabel("Status:", status), 1, 0);
     statusLayout->addWidget(stStatus, 1, 1);
     statusLayout->setColumnStretch(1, 1);
@@ -296,6 +302,7 @@ void TfrmMain::btnStartClick()
         m_lastOutcome = run::btnStartClick(conversion);
     });
     m_interaction.flushStatus();
+    stTijdOver->clear();
     if (m_busyCursor) {
         m_busyCursor = false;
         QApplication::restoreOverrideCursor();

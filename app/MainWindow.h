@@ -58,6 +58,7 @@ class TfrmMain : public QMainWindow {
 
     QProgressBar* pgMain;
     QLabel* stStatus;
+    QLabel* stTijdOver; // the estimated time left beside the progress bar, during a run
     QGroupBox* gbRivmot;
     QLineEdit* edtOldDB;
     QLineEdit* edtNewDB;

@@ -1,7 +1,15 @@
 #include "cli/CliInteraction.h"
 
+#include "cli/RestoreChoices.h"
+#include "run/ProgressEstimate.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <ostream>
 
 namespace pxl::cli {
@@ -15,7 +23,19 @@ void onInterrupt(int)
     interrupted = 1;
 }
 
+constexpr const char* NeedsDecisionStatus = "Conversie gestopt: een keuze voor herstellen werkgever ontbreekt.";
 constexpr auto StatusInterval = std::chrono::milliseconds(250);
+constexpr auto LineInterval = std::chrono::milliseconds(100);
+// Back to the start of the line and clear it.
+constexpr const char* ClearLine = "\r\x1b[K";
+
+std::size_t terminalWidth()
+{
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
 
 int itemNumber(const run::SelectionItem& item)
 {
@@ -57,6 +77,30 @@ bool moveAllWithNumbers(std::vector<run::SelectionItem>& carry, std::vector<run:
     return held;
 }
 
+} // namespace
+
+std::string progressLine(const std::string& status, const run::ProgressReport& report, std::size_t width)
+{
+    std::string figures = std::to_string(static_cast<int>(report.percent)) + "%";
+    if (report.rowsPerSecond > 0)
+        figures += " - " + std::to_string(std::llround(report.rowsPerSecond)) + " rijen/s";
+    if (report.secondsLeft)
+        figures += " - nog " + run::formatTimeLeft(*report.secondsLeft);
+    std::string line;
+    line.append("[").append(std::to_string(report.stepNumber)).append("/").append(std::to_string(report.stepCount));
+    line.append("] ").append(status);
+    // The figures matter more than the end of a long status text.
+    const std::size_t room = width > figures.size() + 3 ? width - figures.size() - 3 : 0;
+    if (line.size() > room)
+        line.resize(room);
+    line += "  " + figures;
+    if (line.size() >= width)
+        line.resize(width > 0 ? width - 1 : 0);
+    return line;
+}
+
+namespace {
+
 std::string candidateList(const run::RestoreOffer& offer)
 {
     std::string list;
@@ -88,19 +132,75 @@ void CliInteraction::fail(const std::string& message)
         m_usageError = message;
 }
 
-void CliInteraction::setStatus(const std::string& text)
+void CliInteraction::setStatus(const std::string& rawText)
 {
+    // Nobody cancelled a run that stopped for want of a restore choice.
+    const std::string text = m_needsDecision ? std::string(NeedsDecisionStatus) : rawText;
     if (text == m_status)
         return;
     m_status = text;
     m_statusPending = true;
+    if (m_terminal) {
+        drawProgressLine(false);
+        return;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastPrint >= StatusInterval)
         printStatus();
 }
 
+void CliInteraction::drawProgressLine(bool force)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && m_lineShown && now - m_lastPrint < LineInterval)
+        return;
+    run::ProgressReport report = m_report.value_or(run::ProgressReport{});
+    if (!m_report) {
+        report.stepNumber = m_progress;
+        report.stepCount = m_progressMaximum;
+        report.percent = m_progressMaximum > 0 ? 100.0 * m_progress / m_progressMaximum : 0;
+    }
+    m_err << ClearLine << progressLine(m_status, report, terminalWidth()) << std::flush;
+    m_lineShown = true;
+    m_statusPending = false;
+    m_lastPrint = now;
+}
+
+void CliInteraction::clearProgressLine()
+{
+    if (!m_lineShown)
+        return;
+    m_err << ClearLine << std::flush;
+    m_lineShown = false;
+    m_statusPending = true;
+}
+
+void CliInteraction::showProgress(const run::ProgressReport& report)
+{
+    m_report = report;
+    if (m_terminal)
+        drawProgressLine(false);
+}
+
+void CliInteraction::finishStatus()
+{
+    if (m_terminal) {
+        if (!m_status.empty())
+            m_err << ClearLine << m_status << '\n';
+        m_lineShown = false;
+        m_statusPending = false;
+        m_err.flush();
+        return;
+    }
+    flushStatus();
+}
+
 void CliInteraction::printStatus()
 {
+    if (m_terminal) {
+        clearProgressLine();
+        return;
+    }
     if (!m_statusPending)
         return;
     m_err << "[" << m_progress << "/" << m_progressMaximum << "] " << m_status << '\n';
@@ -128,7 +228,13 @@ void CliInteraction::processEvents()
 {
     if (interrupted && !m_state.Annuleren) {
         m_state.Annuleren = true;
+        clearProgressLine();
         m_err << "Annuleren...\n";
+    }
+    if (m_terminal) {
+        if (m_statusPending)
+            drawProgressLine(false);
+        return;
     }
     if (m_statusPending && std::chrono::steady_clock::now() - m_lastPrint >= StatusInterval)
         printStatus();
@@ -143,6 +249,8 @@ int CliInteraction::showError(const std::string& text, const std::string& explan
 
 int CliInteraction::showWarning(const std::string& text, const std::string& explanation)
 {
+    if (m_needsDecision)
+        return run::ResultOk; // the run's "cancelled by the user" ending; the choices needed were printed
     flushStatus();
     m_out << text << '\n' << explanation << '\n';
     return run::ResultOk;
@@ -197,14 +305,15 @@ std::optional<std::vector<run::SelectionItem>> CliInteraction::selectEmployers(c
 {
     if (++m_employerOffers > 1) {
         // The run asks again only when it refused the answer: no employer left to carry over.
-        fail("at least one employer must be carried over");
+        fail("er moet minstens één werkgever meegenomen worden; laat niet elke werkgever weg met --exclude-employer");
         return std::nullopt;
     }
     auto carry = offer.carryOver;
     auto leave = offer.leaveBehind;
     for (const int employer : m_flags.excludeEmployers)
         if (!moveItem(carry, leave, leave, employer))
-            fail("--exclude-employer " + std::to_string(employer) + ": the 2023 database has no such employer");
+            fail("--exclude-employer " + std::to_string(employer) + ": de 2023 database heeft geen werkgever " +
+                 std::to_string(employer));
     if (m_usageError)
         return std::nullopt;
     return carry;
@@ -217,12 +326,12 @@ std::optional<std::vector<run::SelectionItem>> CliInteraction::selectEmployees(c
     const int employer = offer.werkgeversnummer;
     for (const auto& [flagEmployer, employee] : m_flags.excludeEmployees)
         if (flagEmployer == employer && !moveItem(carry, leave, leave, employee))
-            fail("--exclude-employee " + std::to_string(employer) + ":" + std::to_string(employee) +
-                 ": employer " + std::to_string(employer) + " offers no such employee");
+            fail("--exclude-employee " + std::to_string(employer) + ":" + std::to_string(employee) + ": werkgever " +
+                 std::to_string(employer) + " heeft geen werknemer " + std::to_string(employee));
     for (const auto& [flagEmployer, employee] : m_flags.includeEmployees)
         if (flagEmployer == employer && !moveItem(leave, carry, carry, employee))
-            fail("--include-employee " + std::to_string(employer) + ":" + std::to_string(employee) +
-                 ": employer " + std::to_string(employer) + " offers no such employee");
+            fail("--include-employee " + std::to_string(employer) + ":" + std::to_string(employee) + ": werkgever " +
+                 std::to_string(employer) + " heeft geen werknemer " + std::to_string(employee));
     if (m_usageError)
         return std::nullopt;
     return carry;
@@ -236,7 +345,8 @@ std::optional<std::vector<run::SelectionItem>> CliInteraction::selectWageCompone
     for (const auto& flag : m_flags.excludeWageComponents)
         if (flag[0] == employer && !moveAllWithNumbers(carry, leave, {flag[1], flag[2]}))
             fail("--exclude-wage-component " + std::to_string(employer) + ":" + std::to_string(flag[1]) + ":" +
-                 std::to_string(flag[2]) + ": employer " + std::to_string(employer) + " offers no such wage component");
+                 std::to_string(flag[2]) + ": werkgever " + std::to_string(employer) + " heeft geen looncomponent " +
+                 std::to_string(flag[1]) + ":" + std::to_string(flag[2]));
     if (m_usageError)
         return std::nullopt;
     return carry;
@@ -249,8 +359,8 @@ std::optional<std::vector<run::SelectionItem>> CliInteraction::selectFunds(const
     const int employer = offer.werkgeversnummer;
     for (const auto& [flagEmployer, fund] : m_flags.excludeFunds)
         if (flagEmployer == employer && !moveAllWithNumbers(carry, leave, {fund}))
-            fail("--exclude-fund " + std::to_string(employer) + ":" + std::to_string(fund) + ": employer " +
-                 std::to_string(employer) + " offers no such social fund");
+            fail("--exclude-fund " + std::to_string(employer) + ":" + std::to_string(fund) + ": werkgever " +
+                 std::to_string(employer) + " heeft geen sociaal fonds " + std::to_string(fund));
     if (m_usageError)
         return std::nullopt;
     return carry;
@@ -261,7 +371,7 @@ run::RestoreChoice CliInteraction::chooseRestore(const run::RestoreOffer& offer)
     flushStatus();
     const int employer = offer.werkgeversnummer;
     if (!m_restoreAsked.insert(employer).second) {
-        fail("the choice for employer " + std::to_string(employer) + " was refused; choose another one");
+        fail("de keuze voor werkgever " + std::to_string(employer) + " is geweigerd; kies een andere");
         return {run::RestoreAction::Annuleren, 0};
     }
     if (const auto replace = m_flags.replace.find(employer); replace != m_flags.replace.end()) {
@@ -270,20 +380,20 @@ run::RestoreChoice CliInteraction::chooseRestore(const run::RestoreOffer& offer)
         if (isCandidate)
             return {run::RestoreAction::Vervangen, replace->second};
         fail("--replace " + std::to_string(employer) + "=" + std::to_string(replace->second) +
-             ": not one of the 2024 employers it can replace:" + candidateList(offer));
+             ": geen van de 2024 werkgevers die werkgever " + std::to_string(employer) +
+             " kan vervangen; kies er één van:" + candidateList(offer));
         return {run::RestoreAction::Annuleren, 0};
     }
     if (m_flags.add.count(employer)) {
         if (offer.toevoegenToegestaan)
             return {run::RestoreAction::Toevoegen, 0};
         fail("--add " + std::to_string(employer) +
-             ": not allowed, a 2024 employer has exactly the same LB number; use --replace");
+             ": niet toegestaan, een 2024 werkgever heeft precies hetzelfde LB-nummer; gebruik --replace");
         return {run::RestoreAction::Annuleren, 0};
     }
+    // Normally found before the run; here when the 2024 database changed since.
     m_needsDecision = true;
-    m_out << offer.caption << '\n' << offer.text << candidateList(offer) << '\n'
-          << "Choose with --replace " << employer << "=<2024 employer>"
-          << (offer.toevoegenToegestaan ? " or --add " + std::to_string(employer) : std::string{}) << '\n';
+    m_out << restoreChoicesNeeded({offer});
     return {run::RestoreAction::Annuleren, 0};
 }
 

@@ -13,8 +13,9 @@
 namespace pxl::cli {
 
 // The run's dialogs answered from the command line: selections start from what each dialog offers and
-// the flags move lines across; the overwrite confirmation is answered by --yes; status and progress go
-// to the error stream, throttled; dialog texts are printed.
+// the flags move lines across; the overwrite confirmation is answered by --yes; dialog texts are printed.
+// Status and progress go to the error stream: on a terminal as one line that keeps being rewritten (step,
+// percentage, rows per second, time left), otherwise as plain lines, throttled.
 class CliInteraction : public run::Interaction {
 public:
     CliInteraction(SelectionFlags flags, bool yes, run::RunState& state, std::ostream& out, std::ostream& err);
@@ -24,10 +25,15 @@ public:
     // An employer needed a restore decision that no flag gave.
     bool needsDecision() const { return m_needsDecision; }
     void flushStatus();
+    // Ends the status display: the last status stands on a line of its own.
+    void finishStatus();
+    // The error stream is a terminal: progress is one line rewritten in place.
+    void setTerminal(bool terminal) { m_terminal = terminal; }
 
     void setStatus(const std::string& text) override;
     void setProgressRange(int minimum, int maximum) override;
     void setProgress(int position) override;
+    void showProgress(const run::ProgressReport& report) override;
     void processEvents() override;
     int showError(const std::string& text, const std::string& explanation) override;
     int showWarning(const std::string& text, const std::string& explanation) override;
@@ -44,6 +50,8 @@ public:
 private:
     void fail(const std::string& message);
     void printStatus();
+    void drawProgressLine(bool force);
+    void clearProgressLine();
     std::optional<std::vector<run::SelectionItem>> selectEmployers(const run::SelectionOffer& offer);
     std::optional<std::vector<run::SelectionItem>> selectEmployees(const run::SelectionOffer& offer);
     std::optional<std::vector<run::SelectionItem>> selectWageComponents(const run::SelectionOffer& offer);
@@ -65,7 +73,13 @@ private:
     int m_progress = 0;
     int m_progressMaximum = 0;
     std::chrono::steady_clock::time_point m_lastPrint{};
+    bool m_terminal = false;
+    bool m_lineShown = false;
+    std::optional<run::ProgressReport> m_report;
 };
+
+// The progress line of a terminal: status, percentage, rows per second and time left, cut to `width`.
+std::string progressLine(const std::string& status, const run::ProgressReport& report, std::size_t width);
 
 // SIGINT, SIGTERM and SIGHUP set a flag; the next processEvents() turns it into the run's cancel flag.
 void installInterruptHandler();

@@ -1,5 +1,6 @@
 #include "cli/CliInteraction.h"
 #include "cli/Commands.h"
+#include "cli/RestoreChoices.h"
 #include "cli/SelectionFlags.h"
 #include "db/DatabaseFiles.h"
 #include "employers/SelecteerWerkgevers.h"
@@ -11,6 +12,8 @@
 #include "run/Settings.h"
 #include "wagecomponents/SelecteerLooncomponenten.h"
 #include "wagecomponents/SelecteerSocialeFondsen.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <iomanip>
@@ -68,43 +71,68 @@ std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, 
         const run::SelectionOffer employers = employers::werkgeversAanbod(connection);
         for (const int employer : flags.excludeEmployers)
             if (!offers(employers, employer))
-                return "--exclude-employer " + std::to_string(employer) + ": the 2023 database has no such employer";
+                return "--exclude-employer " + std::to_string(employer) + ": de 2023 database heeft geen werkgever " +
+                       std::to_string(employer);
         std::vector<std::pair<int, int>> employees(flags.excludeEmployees.begin(), flags.excludeEmployees.end());
         employees.insert(employees.end(), flags.includeEmployees.begin(), flags.includeEmployees.end());
         for (const auto& [employer, employee] : employees) {
             if (!offers(employers, employer))
-                return "employee flag " + std::to_string(employer) + ":" + std::to_string(employee) +
-                       ": the 2023 database has no such employer";
+                return "werknemer " + std::to_string(employer) + ":" + std::to_string(employee) +
+                       ": de 2023 database heeft geen werkgever " + std::to_string(employer);
             if (!offers(employers::werknemersAanbod(connection, employer, {}, false), employee))
-                return "employee flag " + std::to_string(employer) + ":" + std::to_string(employee) + ": employer " +
-                       std::to_string(employer) + " offers no such employee";
+                return "werknemer " + std::to_string(employer) + ":" + std::to_string(employee) + ": werkgever " +
+                       std::to_string(employer) + " heeft geen werknemer " + std::to_string(employee);
         }
         for (const auto& flag : flags.excludeWageComponents) {
             const std::string name = "--exclude-wage-component " + std::to_string(flag[0]) + ":" +
                                      std::to_string(flag[1]) + ":" + std::to_string(flag[2]);
             if (!offers(employers, flag[0]))
-                return name + ": the 2023 database has no such employer";
+                return name + ": de 2023 database heeft geen werkgever " + std::to_string(flag[0]);
             if (!offersNumbers(wagecomponents::looncomponentenAanbod(connection, flag[0], {}), {flag[1], flag[2]}))
-                return name + ": employer " + std::to_string(flag[0]) + " offers no such wage component";
+                return name + ": werkgever " + std::to_string(flag[0]) + " heeft geen looncomponent " +
+                       std::to_string(flag[1]) + ":" + std::to_string(flag[2]);
         }
         for (const auto& [employer, fund] : flags.excludeFunds) {
             const std::string name = "--exclude-fund " + std::to_string(employer) + ":" + std::to_string(fund);
             if (!offers(employers, employer))
-                return name + ": the 2023 database has no such employer";
+                return name + ": de 2023 database heeft geen werkgever " + std::to_string(employer);
             if (!offersNumbers(wagecomponents::sociaalFondsenAanbod(connection, employer, {}), {fund}))
-                return name + ": employer " + std::to_string(employer) + " offers no such social fund";
+                return name + ": werkgever " + std::to_string(employer) + " heeft geen sociaal fonds " +
+                       std::to_string(fund);
         }
         for (const auto& [employer, target] : flags.replace)
             if (!offers(employers, employer))
                 return "--replace " + std::to_string(employer) + "=" + std::to_string(target) +
-                       ": the 2023 database has no such employer";
+                       ": de 2023 database heeft geen werkgever " + std::to_string(employer);
         for (const int employer : flags.add)
             if (!offers(employers, employer))
-                return "--add " + std::to_string(employer) + ": the 2023 database has no such employer";
+                return "--add " + std::to_string(employer) + ": de 2023 database heeft geen werkgever " +
+                       std::to_string(employer);
     } catch (const std::exception&) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+constexpr const char* UsageHint = "Zie pxlconv convert --help.";
+
+int usageError(const std::string& message)
+{
+    std::cerr << "pxlconv convert: " << message << '\n' << UsageHint << '\n';
+    return ExitUsage;
+}
+
+// The end of a good run: which 2023 employer became which 2024 employer, and the backup. The rows written per
+// table are in the reconciliation printed before it.
+void printSummary(const run::Conversion& conversion)
+{
+    std::cout << "Werkgevers (2023 -> 2024):\n";
+    for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
+        std::cout << "  " << werkgever.Werkgeversnummer << " " << werkgever.Naam << " -> "
+                  << werkgever.NieuwWerkgeversnummer << '\n';
+    if (!conversion.backupFile.empty())
+        std::cout << "Vorige Paxelon 2024 database: " << fs::absolute(conversion.backupFile).lexically_normal().string()
+                  << '\n';
 }
 
 // Problems with the flags that need no database: a usage error before anything is written.
@@ -150,13 +178,10 @@ int runConvert(const ConvertArguments& arguments)
                                     arguments.excludeWageComponent, arguments.excludeFund, arguments.replace,
                                     arguments.add);
     } catch (const std::invalid_argument& error) {
-        std::cerr << "pxlconv convert: " << error.what() << '\n';
-        return ExitUsage;
+        return usageError(error.what());
     }
-    if (const auto problem = checkRunFlags(arguments)) {
-        std::cerr << "pxlconv convert: " << *problem << '\n';
-        return ExitUsage;
-    }
+    if (const auto problem = checkRunFlags(arguments))
+        return usageError(*problem);
     const run::Settings settings = run::Settings::load();
     run::ConversionSettings conversionSettings;
     conversionSettings.oldFolder =
@@ -167,31 +192,44 @@ int runConvert(const ConvertArguments& arguments)
     conversionSettings.constDatabasePassword = settings.value("ConstDatabasePassword");
     conversionSettings.dryRun = arguments.dryRun;
 
-    if (const auto problem = checkFlagsAgainstOffers(flags, conversionSettings.oldFolder)) {
-        std::cerr << "pxlconv convert: " << *problem << '\n';
-        return ExitUsage;
+    if (const auto problem = checkFlagsAgainstOffers(flags, conversionSettings.oldFolder))
+        return usageError(*problem);
+    // Overwriting empties the 2024 employers, so only an append run asks to restore.
+    if (arguments.mode == "append") {
+        const RestorePreview restores =
+            previewRestores(flags, conversionSettings.oldFolder, conversionSettings.newFolder);
+        if (restores.problem)
+            return usageError(*restores.problem);
+        if (!restores.unanswered.empty()) {
+            std::cout << restoreChoicesNeeded(restores.unanswered) << "De conversie is niet gestart.\n";
+            return ExitCancelled;
+        }
     }
 
     run::RunState state;
     state.DatabaseDriver = settings.value("DatabaseDriver", state.DatabaseDriver);
     CliInteraction interaction(std::move(flags), arguments.yes, state, std::cout, std::cerr);
     interaction.setStartChoice(arguments.mode == "overwrite" ? run::StartOverwrite : run::StartAppend);
+    interaction.setTerminal(::isatty(STDERR_FILENO) == 1);
     run::Conversion conversion(state, interaction, conversionSettings);
 
     installInterruptHandler();
     const run::RunOutcome outcome = run::btnStartClick(conversion);
-    interaction.flushStatus();
+    interaction.finishStatus();
     if (arguments.stepTimes)
         printStepTimes(conversion.stepTimings);
 
-    if (interaction.usageError()) {
-        std::cerr << "pxlconv convert: " << *interaction.usageError() << '\n';
-        return ExitUsage;
+    if (interaction.usageError())
+        return usageError(*interaction.usageError());
+    if (interaction.needsDecision()) {
+        std::cout << "De conversie is gestopt; de Paxelon 2024 database is niet gewijzigd.\n";
+        return ExitCancelled;
     }
     if (outcome != run::RunOutcome::NotStarted)
         std::cout << run::reconciliationText(conversion.reconciliation);
     switch (outcome) {
     case run::RunOutcome::Succeeded:
+        printSummary(conversion);
         return writeReport(arguments, conversion, ExitSuccess);
     case run::RunOutcome::Failed:
         return writeReport(arguments, conversion, ExitFailed);

@@ -14,7 +14,7 @@ void addDemoCommand(CLI::App& app, int& exitCode)
     command->add_option("DIR", *dir, "Folder to write the administration in")->required();
     command->add_option("--employers", options->employers, "Number of employers")->check(CLI::Range(1, 9999));
     command->add_option("--employees-per-employer", options->employeesPerEmployer, "Employees per employer")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 100000));
     command->add_option("--seed", options->seed, "The same seed writes the same administration");
     command->callback([&exitCode, dir, options] {
         try {

@@ -22,7 +22,7 @@ std::vector<int> parseNumbers(const std::string& text, std::size_t count, char s
         ++position;
     }
     if (position != end || numbers.size() != count)
-        throw std::invalid_argument("'" + text + "' is not of the form " +
+        throw std::invalid_argument("'" + text + "' is niet van de vorm " +
                                     (count == 1 ? std::string("N") : count == 2 ? std::string("N") + separator + "X"
                                                                                 : "N:K:C"));
     return numbers;
@@ -55,14 +55,14 @@ SelectionFlags parseSelectionFlags(const std::vector<std::string>& excludeEmploy
     for (const auto& text : replace) {
         const auto n = parseNumbers(text, 2, '=');
         if (flags.replace.count(n[0]))
-            throw std::invalid_argument("employer " + std::to_string(n[0]) + " has more than one --replace");
+            throw std::invalid_argument("werkgever " + std::to_string(n[0]) + " heeft meer dan één --replace");
         flags.replace[n[0]] = n[1];
     }
     for (const auto& text : add)
         flags.add.insert(parseNumbers(text, 1, ':')[0]);
     for (const auto& [employer, target] : flags.replace)
         if (flags.add.count(employer))
-            throw std::invalid_argument("employer " + std::to_string(employer) + " has both --replace and --add");
+            throw std::invalid_argument("werkgever " + std::to_string(employer) + " heeft zowel --replace als --add");
     return flags;
 }
 

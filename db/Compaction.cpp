@@ -1,6 +1,7 @@
 #include "db/Compaction.h"
 
 #include "db/DatabaseFiles.h"
+#include "db/FileProblem.h"
 #include "db/OpenDatabases.h"
 #include "db/Statement.h"
 #include "run/Conversion.h"
@@ -71,7 +72,8 @@ void CompactNewDatabase(run::Conversion& conversion)
         conversion.oldConn.close();
         conversion.newConn.close();
         if (!removeQuietly(conversion.settings.newFolder / CompactionTargetName))
-            throw DbError(NoWriteRights);
+            throw DbError(withFileCause(NoWriteRights, conversion.settings.newFolder / CompactionTargetName,
+                                        "kon niet verwijderd worden"));
         conversion.status("Databases comprimeren...");
         compactWorkingCopy(conversion, CompactionMoment::EndOfRun);
     } catch (...) {

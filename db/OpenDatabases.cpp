@@ -4,6 +4,7 @@
 #include "db/ConnectDatabase.h"
 #include "db/DatabaseFiles.h"
 #include "db/DbError.h"
+#include "db/FileProblem.h"
 #include "db/IntegrityCheck.h"
 #include "db/OverschrijvenToegestaan.h"
 #include "db/Query.h"
@@ -83,8 +84,11 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
     const fs::path source = fileInFolder(folder, NewDatabaseName);
     const fs::path workingCopy = folder / WorkingCopyName;
     std::error_code error;
-    if (!fs::is_regular_file(source, error))
-        throw PlainMessage(NoWriteRights);
+    if (!fs::is_regular_file(source, error)) {
+        const bool missing = !fs::exists(source, error);
+        throw PlainMessage(
+            withFileCause(NoWriteRights, source, missing ? "het bestand bestaat niet" : "is geen gewoon bestand"));
+    }
     try {
         conversion.newDatabaseLock.hold(source);
     } catch (const DbError& failure) {
@@ -96,7 +100,7 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
     fs::copy_file(source, workingCopy, fs::copy_options::overwrite_existing, error);
     if (error || !fs::exists(workingCopy)) {
         removeQuietly(workingCopy);
-        throw PlainMessage(NoWriteRights);
+        throw PlainMessage(withFileCause(NoWriteRights, workingCopy, copyCause(source, folder, error)));
     }
 }
 
@@ -146,7 +150,8 @@ void OpenDatabases(run::Conversion& conversion)
             requireFolder(conversion.settings.newFolder, "Er is geen Paxelon 2024 database locatie opgegeven.");
         removeLeftovers(newFolder);
         if (fs::exists(newFolder / WorkingCopyName))
-            throw PlainMessage(NoWriteRights);
+            throw PlainMessage(withFileCause(NoWriteRights, newFolder / WorkingCopyName,
+                                             "een oude werkkopie kon niet verwijderd worden"));
         copyNewDatabase(conversion, newFolder);
 
         conversion.oldConn.close();

@@ -106,6 +106,7 @@ private:
                 converteerRij(nieuwWerkgeversnummer);
             }
             ++teller;
+            m_conversion.interaction.setRowProgress(++m_rijenGelezen, 0);
             m_conversion.status("Werknemersgegevens " + nummerTekst + " (" + std::to_string(teller) + " / " + aantal +
                                 ")");
             m_source.next();
@@ -151,6 +152,7 @@ private:
     int m_werknemersnummer = -1;
     int m_caocode = -1;
     std::string m_ontbrekendeKolom;
+    long long m_rijenGelezen = 0; // of every employer, for the progress display
     int m_laatsteWerknemer = -1;
     int m_laatsteWerkgever = -1;
 };

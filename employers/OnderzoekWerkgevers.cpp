@@ -129,6 +129,21 @@ run::RestoreChoice kiesHerstel(run::Conversion& conversion, const run::RestoreOf
 
 } // namespace
 
+HerstelKandidaten::HerstelKandidaten(db::Connection& oldConn, db::Connection& newConn)
+    : m_loonbelastingnummer(oldConn, LoonbelastingnummerSql), m_kandidaten(newConn, KandidatenSql)
+{
+}
+
+std::optional<run::RestoreOffer> HerstelKandidaten::aanbod(const run::TWerkgever& werkgever)
+{
+    const std::string lbNummer = loonbelastingnummer(m_loonbelastingnummer, werkgever.Werkgeversnummer);
+    const std::string begin = tekens(lbNummer, 1, 9);
+    std::vector<run::RestoreCandidate> gevonden = kandidaten(m_kandidaten, begin);
+    if (gevonden.empty())
+        return std::nullopt;
+    return herstelAanbod(werkgever, lbNummer, begin, std::move(gevonden));
+}
+
 void OnderzoekWerkgevers(run::Conversion& conversion)
 {
     run::RunState& state = conversion.state;
@@ -139,19 +154,14 @@ void OnderzoekWerkgevers(run::Conversion& conversion)
         controleerWerkgeversnummers(conversion.newConn);
         int volgendNummer = volgendVrijNummer(conversion.newConn);
         std::map<int, int> vervangen;
-        db::Query lbQuery(conversion.oldConn, LoonbelastingnummerSql);
-        db::Query kandidatenQuery(conversion.newConn, KandidatenSql);
+        HerstelKandidaten herstelKandidaten(conversion.oldConn, conversion.newConn);
         for (std::size_t index = 0; index < state.GeselecteerdeWerkgevers.size(); ++index) {
             const run::TWerkgever werkgever = state.GeselecteerdeWerkgevers[index];
             conversion.status("Onderzoeken werkgever " + std::to_string(werkgever.Werkgeversnummer));
             if (state.Annuleren)
                 return;
-            const std::string lbNummer = loonbelastingnummer(lbQuery, werkgever.Werkgeversnummer);
-            const std::string begin = tekens(lbNummer, 1, 9);
-            std::vector<run::RestoreCandidate> gevonden = kandidaten(kandidatenQuery, begin);
-            if (!gevonden.empty()) {
-                const run::RestoreOffer aanbod = herstelAanbod(werkgever, lbNummer, begin, std::move(gevonden));
-                const run::RestoreChoice keuze = kiesHerstel(conversion, aanbod, vervangen);
+            if (const std::optional<run::RestoreOffer> aanbod = herstelKandidaten.aanbod(werkgever)) {
+                const run::RestoreChoice keuze = kiesHerstel(conversion, *aanbod, vervangen);
                 if (keuze.action == run::RestoreAction::Vervangen) {
                     if (DeleteWerkgever(conversion, keuze.werkgeversnummer)) {
                         state.GeselecteerdeWerkgevers.setNieuwWerkgeversnummer(index, keuze.werkgeversnummer);

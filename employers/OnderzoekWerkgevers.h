@@ -1,6 +1,9 @@
 #pragma once
 
+#include "db/Query.h"
 #include "run/Conversion.h"
+
+#include <optional>
 
 namespace pxl::employers {
 
@@ -11,5 +14,19 @@ namespace pxl::employers {
 // list order. Cancelling sets Annuleren and ends the step quietly; a refused replacement throws
 // AfbreekException "Overschrijven niet toegestaan."; other failures "TfrmMain.OnderzoekWerkgevers: ...".
 void OnderzoekWerkgevers(run::Conversion& conversion);
+
+// Finds the 2024 employers a 2023 employer could be restored over: those whose LB number starts with the
+// first nine characters of its own. The run step asks with it, and the command line lists every employer
+// that needs a choice before a run starts.
+class HerstelKandidaten {
+public:
+    HerstelKandidaten(db::Connection& oldConn, db::Connection& newConn);
+    // The restore dialog's offer for the employer; none when no 2024 employer matches.
+    std::optional<run::RestoreOffer> aanbod(const run::TWerkgever& werkgever);
+
+private:
+    db::Query m_loonbelastingnummer;
+    db::Query m_kandidaten;
+};
 
 } // namespace pxl::employers

@@ -5,6 +5,7 @@
 #include "run/Interaction.h"
 #include "run/NewDatabaseLock.h"
 #include "run/Reconciliation.h"
+#include "run/RunMonitor.h"
 #include "run/RunState.h"
 
 #include <filesystem>
@@ -38,13 +39,16 @@ struct StepTiming {
 // Everything a step of a run reaches: the run state, the person in front of it and the three databases.
 struct Conversion {
     Conversion(RunState& runState, Interaction& ui, ConversionSettings runSettings)
-        : state(runState), interaction(ui), settings(std::move(runSettings))
+        : state(runState), settings(std::move(runSettings)), monitor(ui), interaction(monitor)
     {
     }
 
     RunState& state;
-    Interaction& interaction;
     ConversionSettings settings;
+    // Every call of the run to its front end passes the monitor, which keeps the run log and the progress
+    // estimate.
+    RunMonitor monitor;
+    Interaction& interaction;
     db::Connection oldConn;      // the 2023 database, only read
     db::Connection newConn;      // the working copy during a run
     db::Connection newConstConn; // the 2024 constants database, only read
@@ -53,6 +57,8 @@ struct Conversion {
     NewDatabaseLock newDatabaseLock;
     // What the last run found, removed, wrote and left behind.
     Reconciliation reconciliation;
+    // The backup of the 2024 database that the run kept when it replaced it; empty until then.
+    std::filesystem::path backupFile;
     // The check of the 2023 database, running while the user works through the selection dialogs; the steps
     // that write what they read wait for it first.
     db::BackgroundIntegrityCheck integrityCheck;

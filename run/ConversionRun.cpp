@@ -17,6 +17,8 @@
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
 #include "run/RunCounting.h"
+#include "run/RunLogEntries.h"
+#include "run/StepRowCounts.h"
 #include "tables/CAOFondsen.h"
 #include "tables/Certificaten.h"
 #include "tables/ConvertOpgebouwdeVakantieDagen.h"
@@ -33,6 +35,7 @@
 #include "wagecomponents/SelecteerLooncomponenten.h"
 #include "wagecomponents/SelecteerSocialeFondsen.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -215,6 +218,7 @@ std::vector<RunStep> conversionSteps()
 RunOutcome btnStartClick(Conversion& conversion, const std::vector<RunStep>& steps)
 {
     RunState& state = conversion.state;
+    logRunStart(conversion);
     const int choice = conversion.interaction.chooseStart();
     state.Overschrijven = choice == StartOverwrite;
     state.Annuleren = choice != StartAppend && choice != StartOverwrite;
@@ -227,13 +231,59 @@ RunOutcome btnStartClick(Conversion& conversion, const std::vector<RunStep>& ste
         conversion.reconciliation = Reconciliation{};
         conversion.reconciliation.dryRun = conversion.settings.dryRun;
         conversion.reconciliation.outcome = "not started";
+        logRunEnd(conversion, RunOutcome::NotStarted);
         return RunOutcome::NotStarted;
     }
+    logRunMode(conversion);
     state.Annuleren = false;
     return RunConversion(conversion, steps);
 }
 
+namespace {
+
+// Rows the step inserted, changed or deleted in the working copy.
+long long rowsChanged(const Conversion& conversion)
+{
+    return conversion.newConn.isOpen() ? sqlite3_total_changes64(conversion.newConn.handle()) : 0;
+}
+
+// Runs one step between the monitor's marks: its time, the rows it wrote and, once the selections are
+// made, the rows the later steps are expected to handle.
+void runStep(Conversion& conversion, const std::vector<RunStep>& steps, std::size_t index)
+{
+    const RunStep& step = steps[index];
+    RunMonitor& monitor = conversion.monitor;
+    if (step.name == FirstStepAfterSelections && !monitor.estimate().planned()) {
+        logSelections(conversion);
+        monitor.estimate().plan(expectedStepRows(steps, conversion));
+    }
+    monitor.stepStarted(static_cast<int>(index), step.name);
+    const long long changesBefore = rowsChanged(conversion);
+    try {
+        step.run(conversion);
+    } catch (...) {
+        monitor.stepFailed(step.name);
+        throw;
+    }
+    monitor.stepFinished(step.name, std::max(0LL, rowsChanged(conversion) - changesBefore));
+}
+
+RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps);
+
+} // namespace
+
 RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& steps)
+{
+    logRunStart(conversion);
+    conversion.backupFile.clear();
+    const RunOutcome outcome = runSteps(conversion, steps);
+    logRunEnd(conversion, outcome);
+    return outcome;
+}
+
+namespace {
+
+RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
 {
     Interaction& ui = conversion.interaction;
     RunState& state = conversion.state;
@@ -259,10 +309,12 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
         if (folderLock)
             removeReplacementLeftovers(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName));
         const DryRunFolder dryRunFolder(conversion);
-        for (const RunStep& step : steps) {
+        conversion.monitor.stepsStarting(static_cast<int>(steps.size()));
+        for (std::size_t index = 0; index < steps.size(); ++index) {
+            const RunStep& step = steps[index];
             const auto start = std::chrono::steady_clock::now();
             counting.stepStarted(step.name);
-            step.run(conversion);
+            runStep(conversion, steps, index);
             counting.stepFinished();
             conversion.stepTimings.push_back(
                 {step.name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
@@ -282,6 +334,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
             closeConnections(conversion);
             try {
                 backup = replaceNewDatabase(conversion, runStarted);
+                conversion.backupFile = *backup;
             } catch (const ReplacementCancelled&) {
                 state.Annuleren = true;
             }
@@ -311,5 +364,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
         return reportFatal(conversion, error.what());
     }
 }
+
+} // namespace
 
 } // namespace pxl::run

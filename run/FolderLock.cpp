@@ -1,5 +1,7 @@
 #include "run/FolderLock.h"
 
+#include "db/FileProblem.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,7 +45,8 @@ FolderLock::FolderLock(const fs::path& folder) : m_file(folder / FolderLockName)
         if (m_fd < 0) {
             const int error = errno;
             if (error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR)
-                throw std::runtime_error(NoWriteRights);
+                throw std::runtime_error(db::withFileCause(NoWriteRights, folder,
+                                                           db::folderCause(folder, {error, std::generic_category()})));
             throw std::runtime_error("Kon het slot van de conversie \"" + m_file.string() +
                                      "\" niet aanmaken: " + std::strerror(error) + ".");
         }

@@ -60,6 +60,17 @@ struct RestoreOffer {
 
 enum class RestoreAction { Vervangen, Toevoegen, Annuleren };
 
+// How far a run is, for the front ends' progress displays.
+struct ProgressReport {
+    std::string step;   // the name of the step that runs
+    int stepNumber = 0; // 1-based, of stepCount
+    int stepCount = 0;
+    double percent = 0;       // of the run's expected work, 0 to 100
+    double rowsPerSecond = 0; // rows the steps handled per second of work so far; 0 while unknown
+    // Seconds of work left, estimated from the rows still to do; none until enough is done to judge.
+    std::optional<double> secondsLeft;
+};
+
 struct RestoreChoice {
     RestoreAction action = RestoreAction::Annuleren;
     int werkgeversnummer = 0; // the 2024 employer to replace, with Vervangen
@@ -74,6 +85,12 @@ public:
     virtual void setStatus(const std::string& text) = 0;
     virtual void setProgressRange(int minimum, int maximum) = 0;
     virtual void setProgress(int position) = 0;
+    // Rows done so far of the running step's `total` rows (0 or less: the step does not know its total).
+    // The long steps call it as they go, as often as for every row; the engine passes it on as
+    // showProgress at most a few times a second.
+    virtual void setRowProgress(long long /*done*/, long long /*total*/) {}
+    // The run's progress with the time left; called a few times a second at most while the steps work.
+    virtual void showProgress(const ProgressReport& /*report*/) {}
     // Lets pending events be handled; called for every row, so the front end decides how often it
     // really does anything.
     virtual void processEvents() = 0;

@@ -47,11 +47,13 @@ class VakantiedagenConversie {
 
     void run()
     {
-        const std::string aantal = std::to_string(m_werknemers.recordCount());
+        const long long totaal = m_werknemers.recordCount();
+        const std::string aantal = std::to_string(totaal);
         int teller = 0;
         for (m_werknemers.open(); !m_werknemers.eof() && !m_conversion.state.Annuleren; m_werknemers.next()) {
             converteer(m_werknemers.field(0).asInteger(), m_werknemers.field(1).asInteger());
             ++teller;
+            m_conversion.interaction.setRowProgress(teller, totaal);
             m_conversion.status(std::string("Kopiëren ") + TabelInStatus + " (" + std::to_string(teller) + " / " +
                                 aantal + ")");
         }

@@ -6,6 +6,8 @@
 #include "tables/KopieerModi.h"
 #include "tables/StapAfbreken.h"
 
+#include <cstdlib>
+
 namespace pxl::tables {
 
 std::optional<PincodeSleutel> PincodeSleutelUitInstellingen(std::string& probleem)
@@ -15,6 +17,7 @@ std::optional<PincodeSleutel> PincodeSleutelUitInstellingen(std::string& problee
 
 void toonVoortgang(run::Conversion& conversion, const std::string& table, int teller, const std::string& aantal)
 {
+    conversion.interaction.setRowProgress(teller, std::atoll(aantal.c_str()));
     conversion.status("Kopiëren " + table + " (" + std::to_string(teller) + " / " + aantal + ")");
 }
 

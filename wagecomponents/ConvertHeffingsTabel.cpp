@@ -123,7 +123,8 @@ public:
                                                    "Werknemersgegevens  ORDER by Werkgeversnummer, Werknemersnummer");
         werknemers.open();
         m_conversion.status("Bijwerken tabel " + m_tabel);
-        const std::string aantal = std::to_string(werknemers.recordCount());
+        const long long totaal = werknemers.recordCount();
+        const std::string aantal = std::to_string(totaal);
         const db::Field werkgever = werknemers.field("Werkgeversnummer");
         const db::Field werknemer = werknemers.field("Werknemersnummer");
         run::RunState& state = m_conversion.state;
@@ -135,6 +136,7 @@ public:
             if (state.IsGeselecteerd(werkgeversnummer, -1) && state.IsGeselecteerd(werkgeversnummer, werknemersnummer))
                 converteerWerknemer(werkgeversnummer, nieuwWerkgeversnummer, werknemersnummer);
             ++teller;
+            m_conversion.interaction.setRowProgress(teller, totaal);
             m_conversion.status(m_tabel + " (" + std::to_string(teller) + " / " + aantal + ")");
         }
         m_doel.close();

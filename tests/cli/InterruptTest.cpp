@@ -44,6 +44,12 @@ TEST_P(InterruptTest, CancelsTheRunAndLeavesThe2024DatabaseAlone)
     ASSERT_EQ(status, 3) << output << fileText(errors);
     EXPECT_NE(output.find("Conversie mislukt."), std::string::npos) << output;
     EXPECT_NE(output.find("De conversie is voortijdig afgebroken door gebruiker."), std::string::npos);
+    // The last status line says how the run ended, not which step it was in.
+    const std::string errorText = fileText(errors);
+    const auto lastStatus = errorText.rfind("\n[");
+    ASSERT_NE(lastStatus, std::string::npos) << errorText;
+    EXPECT_EQ(errorText.substr(errorText.find("] ", lastStatus) + 2), "Conversie afgebroken door gebruiker.\n")
+        << errorText;
     EXPECT_EQ(fileBytes(folders.newDatabase()), before);
     EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
 }

@@ -46,7 +46,8 @@ TEST_F(EngineRun, AFinalCompactionThatCannotRemoveItsTargetEndsTheRun)
 
     EXPECT_EQ(start(), RunOutcome::Failed);
 
-    EXPECT_EQ(fatalMessage(), "U heeft geen schrijfrechten in deze directory.");
+    EXPECT_EQ(fatalMessage(), "U heeft geen schrijfrechten in deze directory. \"" +
+                                  (folders.newFolder() / "rivmot3.mdb").string() + "\": kon niet verwijderd worden.");
     ui.onProcessEvents = nullptr;
     fs::remove_all(folders.newFolder() / "rivmot3.mdb");
     expectNewDatabaseUntouched();

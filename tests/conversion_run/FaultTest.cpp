@@ -134,7 +134,10 @@ TEST_F(FaultTest, AReadOnly2024FolderGetsTheWriteRightsMessage)
         outcome = start();
     }
     expectFatal(outcome);
-    EXPECT_EQ(fatalMessage(), "U heeft geen schrijfrechten in deze directory.");
+    // The system's own words follow in brackets; they depend on how the folder was made unwritable.
+    EXPECT_TRUE(fatalMessage().starts_with("U heeft geen schrijfrechten in deze directory. \"" +
+                                           folders.newFolder().string() + "\": geen toegang ("))
+        << fatalMessage();
     expectNewDatabaseUntouched();
 }
 

@@ -67,9 +67,11 @@ TEST_P(RefusalTest, EndsWithTheFatalMessageAndNothingChanged)
 
     const RunOutcome outcome = start();
 
-    EXPECT_EQ(fatalMessage(), GetParam().message);
+    // The described text comes first; a problem with a file adds the file and the cause after it.
+    EXPECT_TRUE(fatalMessage().starts_with(GetParam().message)) << fatalMessage();
     expectInputsUntouched();
     if (GetParam().message.empty()) {
+        EXPECT_EQ(fatalMessage(), "");
         EXPECT_EQ(outcome, RunOutcome::Succeeded);
         return;
     }
@@ -78,6 +80,17 @@ TEST_P(RefusalTest, EndsWithTheFatalMessageAndNothingChanged)
     ASSERT_FALSE(ui.statuses.empty());
     EXPECT_EQ(ui.statuses.back(), "Conversie afgebroken door fatale conversie fout.");
     expectNewDatabaseUntouched();
+}
+
+TEST_F(EngineRun, AMissing2024DatabaseIsNamedWithItsCause)
+{
+    folders.werkgever2023(1, "Aannemer Aarts");
+    fs::remove(folders.newDatabase());
+
+    EXPECT_EQ(start(), RunOutcome::Failed);
+
+    EXPECT_EQ(fatalMessage(), std::string(NoWriteRights) + " \"" + folders.newDatabase().string() +
+                                  "\": het bestand bestaat niet.");
 }
 
 INSTANTIATE_TEST_SUITE_P(VersionsAndLocations, RefusalTest, ::testing::ValuesIn(RefusalCases),

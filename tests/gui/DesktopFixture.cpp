@@ -14,6 +14,10 @@ void DesktopTest::SetUp()
 {
     previousConfigHome = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+    // A test key for the PIN-code password, so that the runs end without the missing-settings warning.
+    qputenv("PXL_PINCODE_KEY", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ01");
+    qputenv("PXL_PINCODE_MASK", "165");
+    qputenv("PXL_PINCODE_PREFIX", "PXL");
     schema::DemoOptions demo;
     demo.employers = 3;
     demo.employeesPerEmployer = 4;
@@ -24,6 +28,8 @@ void DesktopTest::TearDown()
 {
     window.reset();
     qputenv("XDG_CONFIG_HOME", previousConfigHome);
+    for (const char* name : {"PXL_PINCODE_KEY", "PXL_PINCODE_MASK", "PXL_PINCODE_PREFIX"})
+        qunsetenv(name);
     EXPECT_TRUE(script.failures.isEmpty()) << script.failures.join("\n").toStdString();
 }
 

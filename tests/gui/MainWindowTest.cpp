@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "db/Connection.h"
 #include "db/DbParams.h"
+#include "run/ProgressEstimate.h"
 #include "run/Settings.h"
 #include "support/DatabaseFileChecks.h"
 
@@ -68,6 +69,22 @@ TEST_F(DesktopTest, StartsIdleWithTheLocationsItWasGiven)
     EXPECT_TRUE(main.btnAnnuleer->isEnabled());
     main.EnableControls(true);
     EXPECT_TRUE(main.miOpties->isEnabled());
+}
+
+TEST_F(DesktopTest, TheTimeLeftStandsBesideTheProgressBarDuringARun)
+{
+    app::TfrmMain& main = openWindow();
+    EXPECT_EQ(main.stTijdOver->text(), "");
+    run::ProgressReport report;
+    report.secondsLeft = 75;
+    main.interaction().showProgress(report);
+    EXPECT_EQ(main.stTijdOver->text(), "nog 1:15");
+    report.secondsLeft = 3725;
+    main.interaction().showProgress(report);
+    EXPECT_EQ(main.stTijdOver->text(), "nog 1:02:05");
+    report.secondsLeft.reset();
+    main.interaction().showProgress(report);
+    EXPECT_EQ(main.stTijdOver->text(), "");
 }
 
 // The settings entry takes the place of the registry; "/d" overrides it with the temporary folder.

@@ -1,5 +1,6 @@
 #include "DemoFolders.h"
 
+#include "run/RunLog.h"
 #include "support/DatabaseFileChecks.h"
 
 #include <cstdlib>
@@ -40,6 +41,9 @@ std::map<std::string, std::string> DemoFolders::newFolderFiles() const
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(newFolder())) {
         const std::string name = fs::relative(entry.path(), newFolder()).string();
+        // The run log grows by every run, dry or real.
+        if (name.starts_with(run::RunLogName))
+            continue;
         files[name] = entry.is_regular_file() ? fileBytes(entry.path()) : std::string("(folder)");
     }
     return files;

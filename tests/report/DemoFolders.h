@@ -24,7 +24,7 @@ public:
 
     ProgramResult convert(const std::vector<std::string>& extra);
 
-    // Everything in the 2024 folder, by path below it: the bytes of every file, and every folder.
+    // Everything in the 2024 folder but the run log, by path below it: the bytes of every file, and every folder.
     std::map<std::string, std::string> newFolderFiles() const;
 
     TempDir dir;

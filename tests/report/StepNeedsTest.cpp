@@ -126,6 +126,11 @@ public:
         std::erase_if(steps, [](const run::RunStep& step) { return step.name == "ControleerDatabases"; });
         for (run::RunStep& step : steps)
             step.run = [this, name = step.name, inner = step.run](run::Conversion& c) {
+                // What the run does around a step (its progress estimate) is not the step's.
+                for (auto& [database, log] : logs)
+                    log.clear();
+                for (auto& [database, log] : columnLogs)
+                    log.clear();
                 inner(c);
                 for (auto& [database, log] : logs) {
                     for (const std::string& text : log)

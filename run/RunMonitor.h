@@ -1,0 +1,61 @@
+#pragma once
+
+#include "run/Interaction.h"
+#include "run/ProgressEstimate.h"
+#include "run/RunLog.h"
+
+#include <filesystem>
+#include <string>
+
+namespace pxl::run {
+
+// Stands between a run and its front end: passes every call on, writes the run log (the start, each
+// step with its time and rows, every dialog with its answer, the result) and turns the steps' row
+// progress into progress reports with the time left. The run driver tells it where the run is.
+class RunMonitor : public Interaction {
+  public:
+    explicit RunMonitor(Interaction& frontEnd) : m_frontEnd(frontEnd) {}
+
+    RunLog& log() { return m_log; }
+    ProgressEstimate& estimate() { return m_estimate; }
+
+    // From the run driver.
+    void stepsStarting(int stepCount);
+    void stepStarted(int index, const std::string& name);
+    void stepFinished(const std::string& name, long long rowsWritten);
+    void stepFailed(const std::string& name);
+    // Sends a progress report now.
+    void reportProgress();
+
+    void setStatus(const std::string& text) override;
+    void setProgressRange(int minimum, int maximum) override;
+    void setProgress(int position) override;
+    void setRowProgress(long long done, long long total) override;
+    void showProgress(const ProgressReport& report) override;
+    void processEvents() override;
+    int showError(const std::string& text, const std::string& explanation) override;
+    int showWarning(const std::string& text, const std::string& explanation) override;
+    int showInformation(const std::string& text, const std::string& explanation) override;
+    int askQuestion(const std::string& text, const std::string& explanation) override;
+    void showPlainMessage(const std::string& text) override;
+    void openDocument(const std::string& file) override;
+    int chooseStart() override;
+    std::optional<std::vector<SelectionItem>> select(const SelectionOffer& offer) override;
+    RestoreChoice chooseRestore(const RestoreOffer& offer) override;
+
+    const std::string& lastStatus() const { return m_status; }
+
+  private:
+    // Time the user spends in a dialog is no work of the run.
+    class DialogTime;
+
+    Interaction& m_frontEnd;
+    RunLog m_log;
+    ProgressEstimate m_estimate;
+    std::string m_status;
+    int m_stepCount = 0;
+    int m_step = -1;
+    ProgressEstimate::Clock::time_point m_lastReport{};
+};
+
+} // namespace pxl::run
