@@ -10,11 +10,14 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "run/Conversion.h"
+#include "run/FileOperations.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace pxl::db {
 
@@ -97,10 +100,16 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
             throw PlainMessage(DatabaseInUse);
         throw;
     }
-    fs::copy_file(source, workingCopy, fs::copy_options::overwrite_existing, error);
-    if (error || !fs::exists(workingCopy)) {
+    try {
+        run::fileops::copy(source, workingCopy);
+    } catch (const std::system_error& failure) {
         removeQuietly(workingCopy);
-        throw PlainMessage(withFileCause(NoWriteRights, workingCopy, copyCause(source, folder, error)));
+        const std::error_code error = failure.code();
+        if (error.value() == EACCES || error.value() == EPERM || error.value() == EROFS)
+            throw PlainMessage(withFileCause(NoWriteRights, workingCopy, copyCause(source, folder, error)));
+        // A full or failing disk is no matter of write rights: say what happened.
+        throw PlainMessage("De Paxelon 2024 database kon niet gekopieerd worden naar \"" + workingCopy.string() +
+                           "\": " + copyCause(source, folder, error) + ".");
     }
 }
 
