@@ -52,10 +52,19 @@ void refuseTooShort(const std::filesystem::path& file)
                       (size == 1 ? " byte" : " bytes") + " long)");
 }
 
+// SQLite keeps statistics of its memory use behind a mutex that every allocation takes; nothing here reads
+// them. This can only be set before SQLite starts: when it already runs, it stays as it is.
+void configureSqliteOnce()
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+}
+
 } // namespace
 
 void Connection::open(const std::filesystem::path& file, LockMode mode, Access access)
 {
+    configureSqliteOnce();
     close();
     refuseTooShort(file);
     const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;

@@ -169,17 +169,17 @@ void OpenDatabases(run::Conversion& conversion)
         requireFolder(conversion.settings.oldFolder, "Er is geen Paxelon 2023 database locatie opgegeven.");
 
         openOldDatabase(conversion);
+        // A damaged database converts to wrong data. The 2023 database, by far the largest, is checked on a
+        // thread of its own from here on, while the other two are checked and the user makes the selections:
+        // the steps that convert what they read wait for it.
+        conversion.integrityCheck.start(conversion.oldConn.file());
         openWorkingCopy(conversion);
         conversion.interaction.processEvents();
         ConnectDatabase(conversion.newConstConn, fileInFolder(newFolder, ConstDatabaseName).string(),
                         conversion.settings.constDatabasePassword, ReadShareDenyWrite);
         conversion.interaction.processEvents();
-        // A damaged database converts to wrong data. The working copy and the constants database are checked
-        // here; the 2023 database, by far the largest, on a thread of its own while the user makes the
-        // selections: the steps that convert what they read wait for it.
         checkNotDamaged(conversion.newConn, fileInFolder(newFolder, NewDatabaseName).string());
         checkNotDamaged(conversion.newConstConn, conversion.newConstConn.file().string());
-        conversion.integrityCheck.start(conversion.oldConn.file());
 
         CheckRivMot200Database(conversion);
         if (conversion.state.Overschrijven)

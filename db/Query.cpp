@@ -1,7 +1,9 @@
 #include "db/Query.h"
 
+#include "db/CountingSql.h"
 #include "db/DbError.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace pxl::db {
@@ -21,13 +23,16 @@ void Query::connectionClosing()
 {
     close();
     m_statement.finalize();
+    m_columnsDescribed = false;
 }
 
 void Query::setSql(std::string jetSql)
 {
     close();
     m_statement.finalize();
+    m_columnsDescribed = false;
     m_parameters.clear();
+    m_parameterPositions.clear();
     m_sql = std::move(jetSql);
 }
 
@@ -38,8 +43,16 @@ void Query::prepare()
     if (m_sql.empty())
         throw DbError("The query has no SQL text");
     m_statement = Statement(m_connection->handle(), m_connection->translate(m_sql));
-    for (const std::string& name : m_statement.parameterNames())
-        m_parameters.emplace_back(name, Parameter{});
+    // Values set before a connection was closed and opened again are kept.
+    for (const std::string& name : m_statement.parameterNames()) {
+        const bool known = std::any_of(m_parameters.begin(), m_parameters.end(),
+                                       [&](const auto& parameter) { return parameter.first == name; });
+        if (!known)
+            m_parameters.emplace_back(name, Parameter{});
+    }
+    m_parameterPositions.clear();
+    for (const auto& [name, parameter] : m_parameters)
+        m_parameterPositions.push_back(m_statement.parameterPositions(name));
 }
 
 Parameter& Query::param(std::string_view name)
@@ -56,18 +69,29 @@ Parameter& Query::param(std::string_view name)
 
 void Query::bindParameters(Statement& statement)
 {
+    if (&statement == &m_statement) {
+        for (size_t i = 0; i < m_parameters.size(); ++i)
+            for (const int position : m_parameterPositions[i])
+                m_statement.bind(position, m_parameters[i].second.value());
+        return;
+    }
     for (const auto& [name, parameter] : m_parameters)
         statement.bindNamed(name, parameter.value());
 }
 
 void Query::describeColumns()
 {
-    m_columns.clear();
+    // A prepared statement keeps its columns: they are described once, not on every open (SQLite prepares
+    // it again after a change of schema, which may change the columns of a "SELECT *").
     const int count = m_statement.columnCount();
+    if (m_columnsDescribed && count == static_cast<int>(m_columns.size()))
+        return;
+    m_columns.clear();
     for (int i = 0; i < count; ++i)
         m_columns.push_back({m_statement.columnName(i), fieldTypeOf(m_statement.columnDeclaredType(i)), false, false});
     m_columnIndex.columns = m_columns;
     m_columnIndex.buildIndex();
+    m_columnsDescribed = true;
 }
 
 void Query::open()
@@ -75,10 +99,11 @@ void Query::open()
     close();
     prepare();
     bindParameters(m_statement);
-    describeColumns();
     m_open = true;
     try {
         m_onRow = m_statement.step();
+        // After the first step: a statement that SQLite prepared again for a changed schema shows its new columns.
+        describeColumns();
     } catch (...) {
         close();
         throw;
@@ -128,7 +153,17 @@ void Query::first()
 int Query::recordCount()
 {
     prepare();
-    Statement counter(m_connection->handle(), "SELECT COUNT(*) FROM (" + m_connection->translate(m_sql) + ")");
+    const std::string& sql = m_connection->translate(m_sql);
+    Statement counter;
+    if (const auto unordered = withoutFinalOrderBy(sql)) {
+        try {
+            counter = Statement(m_connection->handle(), "SELECT COUNT(*) FROM (" + *unordered + ")");
+        } catch (const DbError&) {
+            // Not cut where it should have been: the whole statement is counted instead.
+        }
+    }
+    if (!counter.isValid())
+        counter = Statement(m_connection->handle(), "SELECT COUNT(*) FROM (" + sql + ")");
     bindParameters(counter);
     counter.step();
     return static_cast<int>(std::get<std::int64_t>(counter.column(0)));

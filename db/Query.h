@@ -75,8 +75,10 @@ private:
     std::string m_sql;
     Statement m_statement;
     std::vector<std::pair<std::string, Parameter>> m_parameters; // lower-cased names, in SQL order
+    std::vector<std::vector<int>> m_parameterPositions;          // of each parameter in m_statement
     std::vector<ColumnInfo> m_columns;
     TableInfo m_columnIndex;
+    bool m_columnsDescribed = false;
     bool m_open = false;
     bool m_onRow = false;
 };

@@ -92,6 +92,22 @@ void Statement::bind(int position, const Value& value)
         throwSqliteError(m_db);
 }
 
+void Statement::bindUnowned(int position, const Value& value)
+{
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text) {
+        bind(position, value);
+        return;
+    }
+    if (sqlite3_bind_text(m_stmt, position, text->data(), static_cast<int>(text->size()), SQLITE_STATIC) != SQLITE_OK)
+        throwSqliteError(m_db);
+}
+
+void Statement::clearBindings()
+{
+    sqlite3_clear_bindings(m_stmt);
+}
+
 void Statement::bindNamed(std::string_view name, const Value& value)
 {
     for (const int position : parameterPositions(name))

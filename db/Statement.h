@@ -32,7 +32,11 @@ public:
     std::vector<std::string> parameterNames() const;
 
     void bind(int position, const Value& value);
+    // Binds a text without copying it: the value must stay unchanged until clearBindings() (or the next bind of
+    // that position), as SQLite reads it when the statement steps.
+    void bindUnowned(int position, const Value& value);
     void bindNamed(std::string_view name, const Value& value);
+    void clearBindings();
     void reset();
     // Steps once: true when a row is there, false when done; throws DbError on failure.
     bool step();

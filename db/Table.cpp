@@ -210,18 +210,21 @@ void Table::post()
     }
     Statement& statement = state == State::Append ? insertStatementFor(m_assigned) : updateStatementFor(m_assigned);
     statement.reset();
+    // The row's texts are bound without a copy: the buffer stays as it is until the bindings are cleared.
     int position = 1;
     for (size_t i = 0; i < m_assigned.size(); ++i)
         if (m_assigned[i])
-            statement.bind(position++, m_buffer[i]);
+            statement.bindUnowned(position++, m_buffer[i]);
     if (state == State::Edit)
         statement.bind(position, Value{m_rowid});
     try {
         statement.step();
     } catch (const DbError& error) {
+        statement.clearBindings();
         throw DbError(std::string(error.what()) + " (table \"" + m_name + "\")");
     }
     statement.reset();
+    statement.clearBindings();
     if (state == State::Append) {
         m_rowid = sqlite3_last_insert_rowid(m_connection->handle());
         if (m_info->rowidColumn >= 0 && !m_assigned[static_cast<size_t>(m_info->rowidColumn)])

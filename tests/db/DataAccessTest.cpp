@@ -5,9 +5,8 @@
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace pxl::db;
 
@@ -88,6 +87,26 @@ TEST_F(DataAccessTest, ParametersAreBoundByNameWithoutRegardToCase)
     EXPECT_THROW(query.param("Onbekend"), DbError);
 }
 
+// A prepared query is opened again and again with new values; its columns and parameters are worked out once,
+// yet a change of the table's columns between two opens is seen.
+TEST_F(DataAccessTest, AReopenedQueryBindsNewValuesAndSeesChangedColumns)
+{
+    Query query(connection, "SELECT * FROM Persoon WHERE Naam = :Naam");
+    query.param("Naam").setString("Jansen");
+    query.open();
+    EXPECT_EQ(query.field("Kinderen").asInteger(), 2);
+    EXPECT_FALSE(query.findField("Afdeling").has_value());
+    query.param("naam").setString("de Vries");
+    query.open();
+    EXPECT_EQ(query.field("Kinderen").asInteger(), 0);
+    query.close();
+    connection.executeNative("ALTER TABLE Persoon ADD COLUMN Afdeling TEXT DEFAULT 'Loon'");
+    query.open();
+    ASSERT_FALSE(query.eof());
+    EXPECT_EQ(query.field("Afdeling").asString(), "Loon");
+    EXPECT_EQ(query.field("Naam").asString(), "de Vries");
+}
+
 TEST_F(DataAccessTest, ExecuteReportsRowsChangedAndZeroWhenNothingMatched)
 {
     Query update(connection, "UPDATE Persoon SET Kinderen = :K WHERE Naam = :N");
@@ -107,6 +126,18 @@ TEST_F(DataAccessTest, FirstRestartsAndRecordCountKeepsPosition)
     EXPECT_EQ(query.field("Naam").asString(), "de Vries");
     query.first();
     EXPECT_EQ(query.field("Naam").asString(), "Jansen");
+}
+
+// Counting leaves a final order out, unless the order picks the rows.
+TEST_F(DataAccessTest, RecordCountOfOrderedAndLimitedQueries)
+{
+    Query ordered(connection, "SELECT Naam FROM Persoon WHERE Kinderen >= :Minimum ORDER BY Naam DESC, id");
+    ordered.param("Minimum").setInteger(0);
+    EXPECT_EQ(ordered.recordCount(), 2);
+    ordered.param("Minimum").setInteger(1);
+    EXPECT_EQ(ordered.recordCount(), 1);
+    Query top(connection, "SELECT TOP 1 Naam FROM Persoon ORDER BY Naam");
+    EXPECT_EQ(top.recordCount(), 1);
 }
 
 TEST_F(DataAccessTest, AppendPostLeavesUnsetColumnsAtTheirDefaults)
