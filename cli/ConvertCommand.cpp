@@ -2,12 +2,13 @@
 #include "cli/Commands.h"
 #include "cli/RestoreChoices.h"
 #include "cli/SelectionFlags.h"
-#include "cli/TableRowCounts.h"
 #include "db/DatabaseFiles.h"
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
+#include "run/ReconciliationJson.h"
+#include "run/ReconciliationText.h"
 #include "run/Settings.h"
 #include "wagecomponents/SelecteerLooncomponenten.h"
 #include "wagecomponents/SelecteerSocialeFondsen.h"
@@ -29,6 +30,8 @@ struct ConvertArguments {
     std::string newDir;
     std::string mode = "append";
     bool yes = false;
+    bool dryRun = false;
+    std::string reportFile;
     bool stepTimes = false;
     std::vector<std::string> excludeEmployer, excludeEmployee, includeEmployee, excludeWageComponent, excludeFund,
         replace, add;
@@ -36,7 +39,9 @@ struct ConvertArguments {
 
 bool offers(const run::SelectionOffer& offer, int number)
 {
-    auto holds = [number](const run::SelectionItem& item) { return !item.numbers.empty() && item.numbers.back() == number; };
+    auto holds = [number](const run::SelectionItem& item) {
+        return !item.numbers.empty() && item.numbers.back() == number;
+    };
     return std::any_of(offer.carryOver.begin(), offer.carryOver.end(), holds) ||
            std::any_of(offer.leaveBehind.begin(), offer.leaveBehind.end(), holds);
 }
@@ -117,25 +122,44 @@ int usageError(const std::string& message)
     return ExitUsage;
 }
 
-// The end of a good run: which 2023 employer became which 2024 employer, the rows per table and the backup.
-void printSummary(const run::Conversion& conversion, const std::map<std::string, long long>& before,
-                  const std::map<std::string, long long>& after)
+// The end of a good run: which 2023 employer became which 2024 employer, and the backup. The rows written per
+// table are in the reconciliation printed before it.
+void printSummary(const run::Conversion& conversion)
 {
     std::cout << "Werkgevers (2023 -> 2024):\n";
     for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
         std::cout << "  " << werkgever.Werkgeversnummer << " " << werkgever.Naam << " -> "
                   << werkgever.NieuwWerkgeversnummer << '\n';
-    // The growth of each table's row count; rows that replaced deleted ones are not in it.
-    std::cout << "Rijen geschreven per tabel:\n";
-    for (const auto& [table, rows] : after) {
-        const auto previous = before.find(table);
-        const long long written = rows - (previous == before.end() ? 0 : previous->second);
-        if (written != 0)
-            std::cout << "  " << table << ": " << written << " (nu " << rows << ")\n";
-    }
     if (!conversion.backupFile.empty())
         std::cout << "Vorige Paxelon 2024 database: " << fs::absolute(conversion.backupFile).lexically_normal().string()
                   << '\n';
+}
+
+// Problems with the flags that need no database: a usage error before anything is written.
+std::optional<std::string> checkRunFlags(const ConvertArguments& arguments)
+{
+    if (arguments.dryRun && arguments.mode == "overwrite" && !arguments.yes)
+        return "--dry-run --mode overwrite empties the 2024 tables in the working copy only after the overwrite "
+               "confirmation; add --yes to give it";
+    if (!arguments.reportFile.empty())
+        if (const std::string problem = run::reportPathProblem(arguments.reportFile); !problem.empty())
+            return "--report " + arguments.reportFile + ": " + problem;
+    return std::nullopt;
+}
+
+// Writes the report of a run that got as far as the Start button; a report that cannot be written turns a
+// good run into a failure of the program, as the caller asked for it.
+int writeReport(const ConvertArguments& arguments, const run::Conversion& conversion, int exitCode)
+{
+    if (arguments.reportFile.empty())
+        return exitCode;
+    try {
+        run::writeReconciliationJson(conversion.reconciliation, arguments.reportFile);
+    } catch (const std::exception& error) {
+        std::cerr << "pxlconv convert: " << error.what() << '\n';
+        return exitCode == ExitSuccess ? ExitFailed : exitCode;
+    }
+    return exitCode;
 }
 
 // One line per step: seconds, then the step's name; for benchmarks.
@@ -156,14 +180,17 @@ int runConvert(const ConvertArguments& arguments)
     } catch (const std::invalid_argument& error) {
         return usageError(error.what());
     }
+    if (const auto problem = checkRunFlags(arguments))
+        return usageError(*problem);
     const run::Settings settings = run::Settings::load();
     run::ConversionSettings conversionSettings;
-    conversionSettings.oldFolder = arguments.oldDir.empty() ? fs::path(settings.value("PXL2023.Path"))
-                                                            : fs::path(arguments.oldDir);
+    conversionSettings.oldFolder =
+        arguments.oldDir.empty() ? fs::path(settings.value("PXL2023.Path")) : fs::path(arguments.oldDir);
     conversionSettings.newFolder = arguments.newDir.empty() ? run::programFolder() : fs::path(arguments.newDir);
     conversionSettings.programFolder = conversionSettings.newFolder;
     conversionSettings.databasePassword = settings.value("DatabasePassword");
     conversionSettings.constDatabasePassword = settings.value("ConstDatabasePassword");
+    conversionSettings.dryRun = arguments.dryRun;
 
     if (const auto problem = checkFlagsAgainstOffers(flags, conversionSettings.oldFolder))
         return usageError(*problem);
@@ -186,8 +213,6 @@ int runConvert(const ConvertArguments& arguments)
     interaction.setTerminal(::isatty(STDERR_FILENO) == 1);
     run::Conversion conversion(state, interaction, conversionSettings);
 
-    const fs::path newDatabase = db::fileInFolder(conversionSettings.newFolder, db::NewDatabaseName);
-    const auto before = tableRowCounts(newDatabase);
     installInterruptHandler();
     const run::RunOutcome outcome = run::btnStartClick(conversion);
     interaction.finishStatus();
@@ -200,17 +225,19 @@ int runConvert(const ConvertArguments& arguments)
         std::cout << "De conversie is gestopt; de Paxelon 2024 database is niet gewijzigd.\n";
         return ExitCancelled;
     }
+    if (outcome != run::RunOutcome::NotStarted)
+        std::cout << run::reconciliationText(conversion.reconciliation);
     switch (outcome) {
     case run::RunOutcome::Succeeded:
-        printSummary(conversion, before, tableRowCounts(newDatabase));
-        return ExitSuccess;
+        printSummary(conversion);
+        return writeReport(arguments, conversion, ExitSuccess);
     case run::RunOutcome::Failed:
-        return ExitFailed;
+        return writeReport(arguments, conversion, ExitFailed);
     case run::RunOutcome::NotStarted:
         std::cout << "De conversie is niet gestart.\n";
-        return ExitCancelled;
+        return writeReport(arguments, conversion, ExitCancelled);
     case run::RunOutcome::Cancelled:
-        return ExitCancelled;
+        return writeReport(arguments, conversion, ExitCancelled);
     }
     return ExitFailed;
 }
@@ -228,21 +255,29 @@ void addConvertCommand(CLI::App& app, int& exitCode)
     command->add_option("--mode", arguments->mode, "append (default) or overwrite")
         ->check(CLI::IsMember({"append", "overwrite"}));
     command->add_flag("--yes", arguments->yes, "Answer Ja to the overwrite confirmation");
+    command->add_flag("--dry-run", arguments->dryRun,
+                      "Run every step into the working copy, print the reconciliation and discard it: the 2024 "
+                      "database is not changed");
+    command
+        ->add_option("--report", arguments->reportFile,
+                     "Also write the reconciliation as JSON to FILE (dry or real run)")
+        ->type_name("FILE");
     command->add_flag("--step-times", arguments->stepTimes, "Print the time of every step of the run");
     command->add_option("--exclude-employer", arguments->excludeEmployer, "Do not carry over 2023 employer N")
         ->type_name("N");
     command->add_option("--exclude-employee", arguments->excludeEmployee, "Do not carry over employee E of employer N")
         ->type_name("N:E");
-    command->add_option("--include-employee", arguments->includeEmployee,
-                        "Carry over employee E of employer N, who left before 2024")
+    command
+        ->add_option("--include-employee", arguments->includeEmployee,
+                     "Carry over employee E of employer N, who left before 2024")
         ->type_name("N:E");
-    command->add_option("--exclude-wage-component", arguments->excludeWageComponent,
-                        "Do not carry over wage component K:C of employer N")
+    command
+        ->add_option("--exclude-wage-component", arguments->excludeWageComponent,
+                     "Do not carry over wage component K:C of employer N")
         ->type_name("N:K:C");
     command->add_option("--exclude-fund", arguments->excludeFund, "Do not carry over social fund F of employer N")
         ->type_name("N:F");
-    command->add_option("--replace", arguments->replace, "2023 employer N replaces 2024 employer M")
-        ->type_name("N=M");
+    command->add_option("--replace", arguments->replace, "2023 employer N replaces 2024 employer M")->type_name("N=M");
     command->add_option("--add", arguments->add, "Add 2023 employer N as a new 2024 employer")->type_name("N");
     command->callback([&exitCode, arguments] { exitCode = runConvert(*arguments); });
 }

@@ -12,6 +12,24 @@
 
 namespace pxl::db {
 
+namespace {
+
+void onRowChanged(void* counter, int operation, const char*, const char* table, sqlite3_int64)
+{
+    static_cast<UsageCounter*>(counter)->rowChanged(operation, table);
+}
+
+int onAuthorize(void* counter, int action, const char* first, const char*, const char*, const char*)
+{
+    if (action == SQLITE_READ)
+        static_cast<UsageCounter*>(counter)->tableRead(first);
+    // Ignoring the delete action keeps the delete but makes SQLite remove the rows one by one instead of
+    // truncating the table, so that the update hook sees every one of them.
+    return action == SQLITE_DELETE ? SQLITE_IGNORE : SQLITE_OK;
+}
+
+} // namespace
+
 Connection::Connection() = default;
 
 Connection::~Connection()
@@ -75,6 +93,7 @@ void Connection::open(const std::filesystem::path& file, LockMode mode, Access a
         // Reading the catalogue proves that the file is a database at all.
         Statement probe(m_db, "SELECT count(*) FROM sqlite_master");
         probe.step();
+        installUsageHooks();
     } catch (const DbError& error) {
         const bool interruptedWrite = sqlite3_extended_errcode(m_db) == SQLITE_READONLY_ROLLBACK;
         close();
@@ -104,6 +123,33 @@ void Connection::close()
     m_tables.clear();
     m_columnTypes.reset();
     m_translations.clear(); // a translation rests on the columns of the database it was made for
+}
+
+void Connection::setUsageCounter(UsageCounter* counter)
+{
+    m_usage = counter;
+    if (m_db)
+        installUsageHooks();
+}
+
+void Connection::installUsageHooks()
+{
+    if (!m_usage) {
+        sqlite3_update_hook(m_db, nullptr, nullptr);
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        return;
+    }
+    if (m_usage->wantsInitialCounts()) {
+        try {
+            m_usage->setInitialCounts(countRowsPerTable(m_db));
+        } catch (const DbError&) {
+            // A damaged database is the business of the run's own checks, which name the file to restore;
+            // its figures stay unknown and the reconciliation does not balance.
+            m_usage->setInitialCounts({});
+        }
+    }
+    sqlite3_update_hook(m_db, onRowChanged, m_usage);
+    sqlite3_set_authorizer(m_db, onAuthorize, m_usage);
 }
 
 void Connection::setProviderProperty(std::string_view name, std::string_view value)
@@ -177,8 +223,11 @@ int Connection::execute(std::string_view jetSql)
 const std::string& Connection::translate(const std::string& jetSql)
 {
     auto found = m_translations.find(jetSql);
-    if (found == m_translations.end())
+    if (found == m_translations.end()) {
         found = m_translations.emplace(jetSql, translateJetSql(jetSql, &columnTypes())).first;
+        if (m_sqlTextLog)
+            m_sqlTextLog->push_back(jetSql);
+    }
     return found->second;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FieldType.h"
+#include "db/UsageCounter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -86,11 +89,38 @@ public:
 
     sqlite3* handle() const;
 
+    // Counts what the connection reads and writes from now on, across closing and reopening; nullptr stops.
+    // While a counter is attached, a DELETE without WHERE removes its rows one by one so that they are counted.
+    void setUsageCounter(UsageCounter* counter);
+    UsageCounter* usageCounter() const { return m_usage; }
+    void noteRowRead()
+    {
+        if (m_usage)
+            m_usage->rowRead();
+    }
+
+    // Collects every distinct Jet SQL text the connection translates from now on (for the test that keeps
+    // the steps' list of needs complete); nullptr stops.
+    void setSqlTextLog(std::vector<std::string>* log) { m_sqlTextLog = log; }
+    // Collects every column that a table opened on this connection is asked for by a name that must exist,
+    // as (table, column); nullptr stops.
+    void setRequiredColumnLog(std::vector<std::pair<std::string, std::string>>* log) { m_requiredColumnLog = log; }
+    void noteRequiredColumn(std::string_view table, std::string_view column)
+    {
+        if (m_requiredColumnLog)
+            m_requiredColumnLog->emplace_back(table, column);
+    }
+
     void registerUser(ConnectionUser* user) { m_users.insert(user); }
     void unregisterUser(ConnectionUser* user) { m_users.erase(user); }
 
 private:
+    void installUsageHooks();
+
     sqlite3* m_db = nullptr;
+    UsageCounter* m_usage = nullptr;
+    std::vector<std::string>* m_sqlTextLog = nullptr;
+    std::vector<std::pair<std::string, std::string>>* m_requiredColumnLog = nullptr;
     std::filesystem::path m_file;
     int m_busyTimeout = 5000;
     std::unordered_map<std::string, std::string> m_translations;

@@ -8,6 +8,7 @@ namespace pxl::db {
 
 Field RowSource::field(std::string_view name)
 {
+    namedFieldRequired(name);
     const int index = fieldIndex(name);
     if (index < 0)
         throw DbError("Field '" + std::string(name) + "' not found" + fieldSource());

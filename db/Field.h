@@ -33,6 +33,8 @@ public:
 protected:
     // Where the fields come from, for messages: empty, or for example " in table \"Werkgever\"".
     virtual std::string fieldSource() const { return {}; }
+    // Told of every field asked for by a name that must exist.
+    virtual void namedFieldRequired(std::string_view) {}
 };
 
 // One column of the current row. A light handle: copy it freely while its row source lives.

@@ -108,6 +108,8 @@ void Query::open()
         close();
         throw;
     }
+    if (m_onRow)
+        m_connection->noteRowRead();
 }
 
 int Query::execute()
@@ -136,6 +138,8 @@ void Query::next()
         throw DbError("The query is not open");
     if (m_onRow)
         m_onRow = m_statement.step();
+    if (m_onRow)
+        m_connection->noteRowRead();
 }
 
 void Query::first()

@@ -81,8 +81,10 @@ void Table::ensureCursor()
 void Table::loadCurrentRow()
 {
     m_bufferIsCurrent = false;
-    if (m_onRow)
+    if (m_onRow) {
+        m_connection->noteRowRead();
         m_rowid = std::get<std::int64_t>(m_cursor.column(0));
+    }
 }
 
 bool Table::eof()

@@ -55,6 +55,7 @@ private:
 
     void connectionClosing() override;
     std::string fieldSource() const override { return " in table \"" + m_name + "\""; }
+    void namedFieldRequired(std::string_view name) override { m_connection->noteRequiredColumn(m_name, name); }
     const TableInfo& info() const;
     void ensureCursor();
     void leaveEditing(); // posts pending changes, as moving away from an edited row does

@@ -4,6 +4,7 @@
 #include "db/IntegrityCheck.h"
 #include "run/Interaction.h"
 #include "run/NewDatabaseLock.h"
+#include "run/Reconciliation.h"
 #include "run/RunMonitor.h"
 #include "run/RunState.h"
 
@@ -24,6 +25,9 @@ struct ConversionSettings {
     std::string constDatabasePassword;
     // The employee selection lists employees by number instead of by name ("/O").
     bool werknemersOpNummer = false;
+    // A dry run does everything in the working copy and then discards it: "PXLX2024.mdb" is not replaced
+    // and no report file is written.
+    bool dryRun = false;
 };
 
 // How long one step of the last run took.
@@ -51,6 +55,8 @@ struct Conversion {
     // Holds "PXLX2024.mdb" from the moment it is copied until it is replaced, so that nobody changes the
     // 2024 database while the run works on its copy.
     NewDatabaseLock newDatabaseLock;
+    // What the last run found, removed, wrote and left behind.
+    Reconciliation reconciliation;
     // The backup of the 2024 database that the run kept when it replaced it; empty until then.
     std::filesystem::path backupFile;
     // The check of the 2023 database, running while the user works through the selection dialogs; the steps

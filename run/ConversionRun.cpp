@@ -11,9 +11,12 @@
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
 #include "run/Conversion.h"
+#include "run/DatabaseCheck.h"
+#include "run/DryRunFolder.h"
 #include "run/FolderLock.h"
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
+#include "run/RunCounting.h"
 #include "run/RunLogEntries.h"
 #include "run/StepRowCounts.h"
 #include "tables/CAOFondsen.h"
@@ -137,6 +140,13 @@ void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
         conversion.interaction.setStatus("Conversie afgebroken door gebruiker.");
         return;
     }
+    if (conversion.settings.dryRun) {
+        conversion.interaction.showInformation("Proefconversie succesvol.",
+                                               "De proefconversie is succesvol afgerond. De Paxelon 2024 database "
+                                               "is niet gewijzigd.");
+        conversion.interaction.setStatus("Proefconversie succesvol afgerond.");
+        return;
+    }
     std::string explanation = "De conversie is succesvol afgerond.";
     if (backup)
         explanation += " De vorige Paxelon 2024 database is bewaard als \"" +
@@ -164,6 +174,7 @@ std::vector<RunStep> conversionSteps()
 {
     return {
         {"OpenDatabases", db::OpenDatabases, 1},
+        {"ControleerDatabases", ControleerDatabases, 0},
         {"SelecteerWerkgevers", employers::SelecteerWerkgevers, 1},
         {"OnderzoekWerkgevers", employers::OnderzoekWerkgevers, 0},
         {"SelecteerWerknemers", employers::SelecteerWerknemers, 0},
@@ -204,7 +215,7 @@ std::vector<RunStep> conversionSteps()
     };
 }
 
-RunOutcome btnStartClick(Conversion& conversion)
+RunOutcome btnStartClick(Conversion& conversion, const std::vector<RunStep>& steps)
 {
     RunState& state = conversion.state;
     logRunStart(conversion);
@@ -217,12 +228,15 @@ RunOutcome btnStartClick(Conversion& conversion)
                                    "boekingen, werkgever- en werknemersgegevens gaan permanent verloren.") != ResultYes)
         state.Annuleren = true;
     if (state.Annuleren) {
+        conversion.reconciliation = Reconciliation{};
+        conversion.reconciliation.dryRun = conversion.settings.dryRun;
+        conversion.reconciliation.outcome = "not started";
         logRunEnd(conversion, RunOutcome::NotStarted);
         return RunOutcome::NotStarted;
     }
     logRunMode(conversion);
     state.Annuleren = false;
-    return RunConversion(conversion);
+    return RunConversion(conversion, steps);
 }
 
 namespace {
@@ -276,11 +290,13 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
     const auto runStarted = std::chrono::system_clock::now();
     // One run per 2024 folder, from before anything is copied or cleared there until the end; a refused
     // run touches nothing in the folder, not even the other run's working files.
+    RunCounting counting(conversion);
     std::optional<FolderLock> folderLock;
     try {
         if (!conversion.settings.newFolder.empty())
             folderLock.emplace(conversion.settings.newFolder);
     } catch (const std::exception& error) {
+        counting.finish("failed");
         return reportFatal(conversion, error.what());
     }
     OwnerOnlyFiles ownerOnly;
@@ -292,11 +308,14 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
     try {
         if (folderLock)
             removeReplacementLeftovers(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName));
+        const DryRunFolder dryRunFolder(conversion);
         conversion.monitor.stepsStarting(static_cast<int>(steps.size()));
         for (std::size_t index = 0; index < steps.size(); ++index) {
             const RunStep& step = steps[index];
             const auto start = std::chrono::steady_clock::now();
+            counting.stepStarted(step.name);
             runStep(conversion, steps, index);
+            counting.stepFinished();
             conversion.stepTimings.push_back(
                 {step.name, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
             if (step.progressAfter > 0) {
@@ -306,8 +325,9 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         }
         // A cancel that came during the last step (the compaction) is seen here at the latest.
         ui.processEvents();
+        counting.finish(state.Annuleren ? "cancelled" : "succeeded");
         std::optional<fs::path> backup;
-        if (!state.Annuleren) {
+        if (!state.Annuleren && !conversion.settings.dryRun) {
             state.WerknemersZonderIBAN.clear();
             tables::VulWerknemersZonderIBANLijst(conversion);
             writeIbanReport(conversion);
@@ -334,6 +354,10 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         ShowResult(conversion, backup);
         return state.Annuleren ? RunOutcome::Cancelled : RunOutcome::Succeeded;
     } catch (const std::exception& error) {
+        if (conversion.reconciliation.outcome.empty())
+            counting.finish("failed");
+        else
+            conversion.reconciliation.outcome = "failed";
         closeConnections(conversion);
         releaseNewDatabase(conversion);
         removeWorkingFiles(conversion);

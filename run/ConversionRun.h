@@ -22,7 +22,7 @@ struct RunStep {
 std::vector<RunStep> conversionSteps();
 
 // The Start button: asks append or overwrite (and confirmation for overwrite), then runs.
-RunOutcome btnStartClick(Conversion& conversion);
+RunOutcome btnStartClick(Conversion& conversion, const std::vector<RunStep>& steps = conversionSteps());
 
 // Runs every step, reports the outcome, replaces the 2024 database after a good run and removes the
 // working files in every case. Never throws: a failure ends as a fatal conversion error.

@@ -7,14 +7,17 @@ namespace pxl::test {
 
 namespace fs = std::filesystem;
 
-run::RunOutcome EngineRun::start()
+run::RunOutcome EngineRun::start(bool checkDatabasesFirst)
 {
     newDatabaseExisted = fs::exists(folders.newDatabase());
     newDatabaseBefore = fileBytes(folders.newDatabase());
     oldDatabaseBefore = fileBytes(folders.oldDatabase());
     constDatabaseBefore = fileBytes(folders.constDatabase());
     conversion = std::make_unique<run::Conversion>(state, ui, settings);
-    return run::btnStartClick(*conversion);
+    std::vector<run::RunStep> steps = run::conversionSteps();
+    if (!checkDatabasesFirst)
+        std::erase_if(steps, [](const run::RunStep& step) { return step.name == "ControleerDatabases"; });
+    return run::btnStartClick(*conversion, steps);
 }
 
 std::string EngineRun::fatalMessage() const

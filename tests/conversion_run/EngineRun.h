@@ -17,8 +17,10 @@ namespace pxl::test {
 // scripted interaction. Remembers the 2024 database as it was when the run started.
 class EngineRun : public ::testing::Test {
 protected:
-    // Presses Start with the settings of the folders (changed by `adjust` first, when given).
-    run::RunOutcome start();
+    // Presses Start with the settings of the folders (changed by `adjust` first, when given). Without
+    // `checkDatabasesFirst` the run skips the check of the databases before the first dialog, so that a
+    // test reaches the step a missing table or column would fail.
+    run::RunOutcome start(bool checkDatabasesFirst = true);
 
     // The explanation of the "Fatale conversie fout." dialog; empty when none was shown.
     std::string fatalMessage() const;

@@ -86,7 +86,8 @@ TEST_F(FaultTest, A2024EmployerTableWithoutAColumnTheConversionWritesFailsTheEmp
 {
     RunFolders::exec(folders.newDatabase(), "ALTER TABLE Werkgever DROP COLUMN PremieAwfLaag");
 
-    const RunOutcome outcome = start();
+    // The check before the first dialog stops such a run at once; this is the step's own defence.
+    const RunOutcome outcome = start(false);
 
     expectFatal(outcome);
     EXPECT_TRUE(ui.showed("error", "Werkgever conversie mislukt."));

@@ -152,7 +152,8 @@ TEST_F(InputSafetyTest, AFailedRunLeavesBothInputsAsTheyWere)
 {
     RunFolders::exec(folders.newDatabase(), "ALTER TABLE Werkgever DROP COLUMN PremieWGA");
 
-    const RunOutcome outcome = start();
+    // Past the check before the first dialog, which would stop the run before any dialog.
+    const RunOutcome outcome = start(false);
 
     EXPECT_EQ(outcome, RunOutcome::Failed);
     EXPECT_FALSE(ui.offers.empty());

@@ -1,0 +1,92 @@
+#include "run/ReconciliationJson.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace pxl::run {
+
+namespace fs = std::filesystem;
+
+std::string reconciliationJson(const Reconciliation& reconciliation)
+{
+    nlohmann::ordered_json tables = nlohmann::ordered_json::array();
+    for (const TableReconciliation& table : reconciliation.tables)
+        tables.push_back({{"table", table.table},
+                          {"before", table.before},
+                          {"deleted", table.deleted},
+                          {"written", table.written},
+                          {"updated", table.updated},
+                          {"after", table.after},
+                          {"balances", table.balances()}});
+    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+    for (const StepReconciliation& step : reconciliation.steps)
+        steps.push_back({{"step", step.step},
+                         {"rowsRead2023", step.rowsRead2023},
+                         {"rowsWritten2024", step.rowsWritten2024},
+                         {"rowsDeleted2024", step.rowsDeleted2024},
+                         {"tablesRead2023", step.tablesRead2023},
+                         {"tablesWritten2024", step.tablesWritten2024},
+                         {"leftBehind", step.leftBehind}});
+    const nlohmann::ordered_json document = {{"schema", ReconciliationSchema},
+                                             {"dryRun", reconciliation.dryRun},
+                                             {"outcome", reconciliation.outcome},
+                                             {"balances", reconciliation.balances()},
+                                             {"tables", tables},
+                                             {"steps", steps}};
+    return document.dump(2) + "\n";
+}
+
+void writeReconciliationJson(const Reconciliation& reconciliation, const fs::path& file)
+{
+    const fs::path temporary = file.string() + ".nieuw";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << reconciliationJson(reconciliation);
+        out.flush();
+        if (!out) {
+            const std::string cause = std::strerror(errno);
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            throw std::runtime_error("Het rapport \"" + file.string() + "\" kon niet geschreven worden: " + cause);
+        }
+    }
+    std::error_code error;
+    fs::rename(temporary, file, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw std::runtime_error("Het rapport \"" + file.string() +
+                                 "\" kon niet geschreven worden: " + error.message());
+    }
+}
+
+std::string reportPathProblem(const fs::path& file)
+{
+    if (file.empty())
+        return "no file name given";
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (fs::exists(status)) {
+        if (fs::is_directory(status))
+            return "\"" + file.string() + "\" is a folder; give a file name";
+        if (!fs::is_regular_file(status))
+            return "\"" + file.string() + "\" is not an ordinary file";
+    }
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const fs::file_status folderStatus = fs::status(folder, error);
+    if (!fs::exists(folderStatus))
+        return "the folder \"" + folder.string() + "\" does not exist";
+    if (!fs::is_directory(folderStatus))
+        return "\"" + folder.string() + "\" is not a folder";
+    // The report is written beside its place and moved there, so the folder itself must be writable.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "the folder \"" + folder.string() + "\" cannot be written: " + std::strerror(errno);
+    return {};
+}
+
+} // namespace pxl::run

@@ -1,0 +1,57 @@
+// Per step, the 2023 rows a run leaves behind, sorted by the reason the selections give.
+
+#include "EngineRunOn.h"
+#include "support/RunFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace pxl::test {
+namespace {
+
+using Reasons = std::map<std::string, std::int64_t>;
+
+const run::StepReconciliation& stepOf(const run::Reconciliation& reconciliation, const std::string& name)
+{
+    for (const run::StepReconciliation& step : reconciliation.steps)
+        if (step.step == name)
+            return step;
+    throw std::runtime_error("no step " + name);
+}
+
+TEST(LeftBehindTest, RowsOfEmployersAndEmployeesNotCarriedAreCountedByReason)
+{
+    RunFolders folders;
+    for (int employer = 1; employer <= 3; ++employer)
+        folders.werkgever2023(employer, "Werkgever " + std::to_string(employer));
+    folders.werknemer2023(1, 101, "Aalders");
+    folders.werknemer2023(2, 201, "Bos");
+    folders.werknemer2023(2, 202, "Claes", "2023-06-30"); // left in 2023: offered on the side left behind
+    folders.werknemer2023(2, 203, "Dekker");              // deselected below
+    folders.werknemer2023(2, 204, "Evers");
+    RunFolders::exec(folders.oldDatabase(), "UPDATE Werknemersgegevens SET Deleted = -1 WHERE Werknemersnummer = 204");
+    folders.werknemer2023(3, 301, "Floor");
+    folders.werknemer2023(3, 302, "Geurts");
+
+    EngineRunOn run(folders.settings());
+    run.ui.selectionAnswers.push_back(acceptExcept({3}));
+    for (int dialog = 0; dialog < 10; ++dialog)
+        run.ui.selectionAnswers.push_back([](const run::SelectionOffer& offer) {
+            return acceptExcept(offer.kind == run::SelectionKind::Werknemers && offer.werkgeversnummer == 2
+                                    ? std::vector<int>{203}
+                                    : std::vector<int>{})(offer);
+        });
+    ASSERT_EQ(run.start(), run::RunOutcome::Succeeded) << run.fatalMessage();
+
+    const run::Reconciliation& reconciliation = run.conversion.reconciliation;
+    EXPECT_EQ(stepOf(reconciliation, "ConvertWerkgevers").leftBehind, (Reasons{{"employer_not_selected", 1}}));
+    const run::StepReconciliation& employees = stepOf(reconciliation, "ConvertWerknemersgegevens");
+    EXPECT_EQ(employees.leftBehind, (Reasons{{"employer_not_selected", 2},
+                                             {"employee_deleted", 1},
+                                             {"employee_left_before_2024", 1},
+                                             {"employee_not_selected", 1}}));
+    EXPECT_EQ(employees.rowsWritten2024, 2);
+    EXPECT_TRUE(reconciliation.balances());
+}
+
+} // namespace
+} // namespace pxl::test
