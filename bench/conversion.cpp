@@ -7,7 +7,7 @@
 // Usage: bench_conversion [employers] [employees-per-employer]
 #include "db/Connection.h"
 #include "db/IntegrityCheck.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "schema/Schema.h"
 
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 // Writes a large demo administration into a temporary folder and reports how fast.
 //   bench_demo_generator [employers [employees-per-employer [seed]]]   (default 500 x 50, seed 1)
 
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 
 #include <chrono>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "app/Startup.h"
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 
 #include <QApplication>
 #include <QProgressBar>

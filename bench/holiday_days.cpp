@@ -6,7 +6,7 @@
 #include "run/Conversion.h"
 #include "run/Interaction.h"
 #include "run/RunState.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "tables/ConvertOpgebouwdeVakantieDagen.h"
 
 #include <chrono>

@@ -1,5 +1,5 @@
 #include "cli/Commands.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 
 #include <iomanip>
 #include <iostream>

@@ -9,7 +9,7 @@
 #include "app/Startup.h"
 #include "controls/DualListBox.h"
 #include "controls/FlatButton.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "support/qt/ListGestures.h"
 #include "support/qt/ModalScript.h"
 

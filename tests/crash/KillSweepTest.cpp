@@ -1,7 +1,6 @@
 #include "support/DatabaseFileChecks.h"
 #include "support/DemoRun.h"
 #include "support/FaultInjection.h"
-#include "support/PendingMends.h"
 #include "support/SweepFindings.h"
 #include "support/SweepPoints.h"
 #include "support/TempDir.h"
@@ -109,9 +108,9 @@ class KillSweepTest : public ::testing::TestWithParam<int> {
             const auto found = after.find(name);
             const bool same = found != after.end() && found->second == bytes;
             if (name.starts_with("2024/PXLX2024.mdb.bak"))
-                findings.check("earlier backups are untouched", same, run, pending::BackupsKeptUnderRunNames);
+                findings.check("earlier backups are untouched", same, run);
             else if (name != "2024/PXLX2024.mdb")
-                findings.check("the inputs are byte-identical (" + name + ")", same, run, pending::InputsNeverWritten);
+                findings.check("the inputs are byte-identical (" + name + ")", same, run);
         }
 
         if (old && (inReplacement || k % NextRunEvery == 0)) {

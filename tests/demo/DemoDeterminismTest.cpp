@@ -2,7 +2,7 @@
 // seed other ones, and the returned row counts are those of the written tables.
 
 #include "DemoProbe.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

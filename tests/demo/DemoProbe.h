@@ -3,7 +3,7 @@
 // Reads the written demo databases through the SQLite C API, and a demo administration written
 // once per test program for the tests that only read it.
 
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // cases before it writes anything.
 
 #include "DemoProbe.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "support/TempDir.h"
 
 #include <fstream>

@@ -1,7 +1,6 @@
 #include "support/DatabaseFileChecks.h"
 #include "support/DemoRun.h"
 #include "support/FaultInjection.h"
-#include "support/PendingMends.h"
 #include "support/SweepFindings.h"
 #include "support/SweepPoints.h"
 #include "support/TempDir.h"
@@ -92,18 +91,13 @@ class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
             ++absorbed;
             return;
         }
-        const bool inReplacement = result.fatalMessage.starts_with("Kon de database conversie niet volledig afronden");
-        // A failed folder sync comes after the rename that put the new database in place.
-        const bool gapAfterRename = FaultInjection::injectedOperation().starts_with("sync-folder") &&
-                                    !pending::FailedFolderSyncLeavesOldDatabase;
 
         findings.check("the run ends with the fatal error",
                        result.outcome == RunOutcome::Failed && !result.fatalMessage.empty(), run);
         std::string shown;
         for (const std::string& error : result.errors)
             shown += error + "\n";
-        findings.check("the run's errors name the cause", namesCause(fault, shown), run,
-                       !inReplacement || pending::ReplacementNamesItsCause);
+        findings.check("the run's errors name the cause", namesCause(fault, shown), run);
         if (fault == Fault::DiskFull)
             findings.check("a full disk is not reported as missing write rights",
                            !containsText(result.errors, "geen schrijfrechten"), run);
@@ -113,16 +107,16 @@ class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
             const auto found = after.find(name);
             const bool same = found != after.end() && found->second == bytes;
             if (name.starts_with("2024/PXLX2024.mdb.bak"))
-                findings.check("earlier backups are untouched", same, run, pending::BackupsKeptUnderRunNames);
+                findings.check("earlier backups are untouched", same, run);
             else if (name == "2024/PXLX2024.mdb")
-                findings.check("PXLX2024.mdb is byte-identical", same, run, !gapAfterRename);
+                findings.check("PXLX2024.mdb is byte-identical", same, run);
             else
-                findings.check("the inputs are byte-identical (" + name + ")", same, run, pending::InputsNeverWritten);
+                findings.check("the inputs are byte-identical (" + name + ")", same, run);
         }
 
         const DemoRunResult next = convertDemo(dir.path());
         findings.check("the next run succeeds", next.outcome == RunOutcome::Succeeded,
-                       run + " / next: " + next.describe(), !gapAfterRename);
+                       run + " / next: " + next.describe());
         findings.check("no working file is left after the next run", workingFilesIn(newFolder).empty(), run);
         findings.check("the converted database is whole", integrityCheck(newFolder / "PXLX2024.mdb") == "ok", run);
     }

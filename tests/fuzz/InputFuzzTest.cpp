@@ -1,7 +1,6 @@
 #include "Mutations.h"
 #include "support/DatabaseFileChecks.h"
 #include "support/DemoRun.h"
-#include "support/PendingMends.h"
 #include "support/SweepFindings.h"
 #include "support/TempDir.h"
 
@@ -94,16 +93,16 @@ std::string runCase(const FuzzCase& fuzzCase, SweepFindings& findings)
             if (outcome != RunOutcome::Succeeded)
                 findings.check("a failed run leaves PXLX2024.mdb as it was", same, name);
         } else if (file.starts_with("2024/PXLX2024.mdb.bak")) {
-            findings.check("earlier backups are untouched", same, name, pending::BackupsKeptUnderRunNames);
+            findings.check("earlier backups are untouched", same, name);
         } else if (file.ends_with(".mdb")) {
-            findings.check("the inputs are byte-identical", same, name, pending::InputsNeverWritten);
+            findings.check("the inputs are byte-identical", same, name);
         }
     }
     findings.check("no working file is left", workingFilesIn(newFolder).empty(), name);
     if (outcome == RunOutcome::Succeeded) {
         const std::string integrity = integrityCheck(newFolder / "PXLX2024.mdb");
         findings.check("a run that succeeds leaves a whole database", integrity == "ok",
-                       name + ": " + integrity.substr(integrity.find("\n") + 1, 160), pending::DamagedInputRefused);
+                       name + ": " + integrity.substr(integrity.find("\n") + 1, 160));
     }
     return outcome == RunOutcome::Succeeded ? "succeeded" : "failed or cancelled";
 }

@@ -1,7 +1,7 @@
 #include "DesktopFixture.h"
 
 #include "app/MessageDialog.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "support/DatabaseFileChecks.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // balances, each employee's stored balances add up to last year's ledger plus the year's accruals minus its
 // withdrawals; where expired balances are booked automatically, no expired balance is stored.
 
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 

@@ -3,7 +3,7 @@
 #include "db/FieldType.h"
 #include "run/Conversion.h"
 #include "run/RunState.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "support/DatabaseFileChecks.h"
 #include "support/RunFolders.h"
 #include "support/ScriptedInteraction.h"

@@ -1,16 +1,14 @@
 #include "support/SweepFindings.h"
 
 #include <gtest/gtest.h>
-#include <iostream>
 
 namespace pxl::test {
 
-void SweepFindings::check(const std::string& expectation, bool holds, const std::string& run, bool enforced)
+void SweepFindings::check(const std::string& expectation, bool holds, const std::string& run)
 {
     if (holds)
         return;
     Violations& violations = m_violations[expectation];
-    violations.enforced = enforced;
     ++violations.count;
     if (violations.examples.size() < 5)
         violations.examples.push_back(run);
@@ -22,11 +20,7 @@ void SweepFindings::report() const
         std::string examples;
         for (const std::string& example : violations.examples)
             examples += "\n    " + example;
-        if (violations.enforced)
-            ADD_FAILURE() << expectation << ": broken in " << violations.count << " runs, e.g." << examples;
-        else
-            std::cout << "[ KNOWN GAP] " << expectation << ": broken in " << violations.count << " runs, e.g."
-                      << examples << '\n';
+        ADD_FAILURE() << expectation << ": broken in " << violations.count << " runs, e.g." << examples;
     }
 }
 

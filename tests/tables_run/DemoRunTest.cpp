@@ -1,7 +1,7 @@
 // A whole run over the demo administration: every table the side-data steps fill gets its rows.
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 

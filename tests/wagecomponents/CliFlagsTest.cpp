@@ -1,4 +1,4 @@
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "support/ChildProcess.h"
 #include "support/DatabaseFileChecks.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 #include "support/DatabaseFileChecks.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"

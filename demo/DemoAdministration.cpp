@@ -1,6 +1,6 @@
-#include "schema/DemoAdministration.h"
+#include "demo/DemoAdministration.h"
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 #include "schema/Schema.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // Made-up numbers in the forms the payroll application checks: citizen service numbers and tax
 // numbers that pass the eleven test, Dutch IBANs with correct check digits, postcodes.
 
-#include "schema/DemoRandom.h"
+#include "demo/DemoRandom.h"
 
 #include <span>
 #include <string>

@@ -1,6 +1,6 @@
-#include "schema/DemoPlan.h"
+#include "demo/DemoPlan.h"
 
-#include "schema/DemoPlanSteps.h"
+#include "demo/DemoPlanSteps.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,6 @@
 // Werkgever and the tables kept per employer, in last year's database.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 // The steps of making a demo plan; internal to DemoPlan*.cpp.
 
-#include "schema/DemoPlan.h"
+#include "demo/DemoPlan.h"
 
 namespace pxl::schema::demo {
 

@@ -2,7 +2,7 @@
 // certificates with their key files, and the auto-number counters.
 
 #include "schema/CounterTables.h"
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 #include <cctype>
 #include <cstdio>

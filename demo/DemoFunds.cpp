@@ -1,7 +1,7 @@
 // Social funds (the zero set and the employers' funds), pension schemes and the catalogue of
 // collective-agreement funds.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "schema/DemoNames.h"
+#include "demo/DemoNames.h"
 
 namespace pxl::schema::demo {
 

@@ -1,4 +1,4 @@
-#include "schema/DemoCatalogue.h"
+#include "demo/DemoCatalogue.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // statements reused per row. While it is filled the database runs without syncing and keeps its
 // rollback journal in memory; commit() leaves an ordinary rollback-journal file behind.
 
-#include "schema/DemoValues.h"
+#include "demo/DemoValues.h"
 
 #include <filesystem>
 #include <initializer_list>

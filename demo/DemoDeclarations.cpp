@@ -2,7 +2,7 @@
 // and uniform pension), their settings, correction orders, booking-reversal logs, first-day
 // notifications, pension data, yearly statements and e-mailed pay slips.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 namespace pxl::schema::demo {
 

@@ -1,6 +1,6 @@
 // Uitbetalingswijze: how each employee is paid, with and without IBAN.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 namespace pxl::schema::demo {
 

@@ -1,4 +1,4 @@
-#include "schema/DemoDatabase.h"
+#include "demo/DemoDatabase.h"
 
 #include <sqlite3.h>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // The payroll bookings of 2023 and the cumulative totals that follow from them: Boekingsgegevens,
 // BoekingsKolommen (column 14 holds the wage sum), Cumulatieven and VCRCumulatieven.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 #include <cmath>
 

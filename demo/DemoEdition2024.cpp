@@ -2,7 +2,7 @@
 // general set of wage components, the zero set of social funds, the pension schemes, parameters,
 // the administrator account, and the sector premium percentages of the year.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 namespace pxl::schema::demo {
 

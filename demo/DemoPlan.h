@@ -4,10 +4,10 @@
 // them in 2023. The table writers all read the same plan, so that employees, tax lines, bookings,
 // cumulative totals and the holiday ledger agree with each other.
 
-#include "schema/DemoAdministration.h"
-#include "schema/DemoIdentifiers.h"
-#include "schema/DemoNames.h"
-#include "schema/DemoValues.h"
+#include "demo/DemoAdministration.h"
+#include "demo/DemoIdentifiers.h"
+#include "demo/DemoNames.h"
+#include "demo/DemoValues.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // HeffingsRegels, HeffingsGegevens and Eindheffinggegevens of last year's database: the tax lines of
 // each employee per version, the monthly tax data with holiday accrual and withdrawal, final levies.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 namespace pxl::schema::demo {
 

@@ -1,7 +1,7 @@
 // Werknemersgegevens and the decisions, calculation bases and remittance data of the employees, in
 // last year's database.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 namespace pxl::schema::demo {
 

@@ -1,4 +1,4 @@
-#include "schema/DemoIdentifiers.h"
+#include "demo/DemoIdentifiers.h"
 
 namespace pxl::schema::demo {
 

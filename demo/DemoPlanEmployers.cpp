@@ -1,7 +1,7 @@
 // Planning one employer: name, tax number, settings, own wage components and social funds.
 
-#include "schema/DemoCatalogue.h"
-#include "schema/DemoPlanSteps.h"
+#include "demo/DemoCatalogue.h"
+#include "demo/DemoPlanSteps.h"
 
 #include <cctype>
 #include <map>

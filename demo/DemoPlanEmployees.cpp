@@ -1,6 +1,6 @@
 // Planning one employee: person, employment, versions and the cases the conversion must handle.
 
-#include "schema/DemoPlanSteps.h"
+#include "demo/DemoPlanSteps.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // OpgebouwdeVakantieDagen of last year's database: the holiday balances that employees brought into
 // 2023, statutory and extra, with their expiry dates, and withdrawals that found no balance.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 #include <cmath>
 

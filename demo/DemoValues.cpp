@@ -1,4 +1,4 @@
-#include "schema/DemoValues.h"
+#include "demo/DemoValues.h"
 
 #include <cstdio>
 

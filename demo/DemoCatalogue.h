@@ -4,7 +4,7 @@
 // the premium rates of the years, the sectors, the general (zero) set of social funds, the pension
 // schemes and the collective-agreement funds.
 
-#include "schema/DemoValues.h"
+#include "demo/DemoValues.h"
 
 #include <span>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Looncomponenten (the general set, each employer's copy of it, own components and the components
 // of social funds) and the account tables of wage components.
 
-#include "schema/DemoTables.h"
+#include "demo/DemoTables.h"
 
 #include <memory>
 

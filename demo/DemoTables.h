@@ -3,9 +3,9 @@
 // The table writers of the demo administration, each filling a group of tables of one database
 // from the plan.
 
-#include "schema/DemoCatalogue.h"
-#include "schema/DemoDatabase.h"
-#include "schema/DemoPlan.h"
+#include "demo/DemoCatalogue.h"
+#include "demo/DemoDatabase.h"
+#include "demo/DemoPlan.h"
 
 #include <filesystem>
 #include <span>

@@ -1,6 +1,6 @@
 // Planning the months of 2023 of one employee: pay, holiday allowance, payroll tax, holiday days.
 
-#include "schema/DemoPlanSteps.h"
+#include "demo/DemoPlanSteps.h"
 
 #include <cmath>
 
