@@ -65,8 +65,8 @@ void CompactNewDatabase(run::Conversion& conversion)
 {
     if (conversion.state.Annuleren)
         return;
-    // The last step before the working copy replaces the 2024 database: it holds nothing from a damaged 2023
-    // database (the conversions wait for its check), and this makes sure of it.
+    // The last step before the working copy replaces the 2024 database: what was converted from a damaged
+    // 2023 database must never get there.
     conversion.integrityCheck.waitUntilPassed();
     try {
         conversion.oldConn.close();

@@ -26,9 +26,10 @@ public:
 void checkNotDamaged(Connection& connection, const std::string& damagedFile);
 
 // The same check of one database on a thread of its own, for the 2023 database: it holds a year of payroll
-// history, and reading all of it takes seconds that the user spends in the selection dialogs meanwhile.
-// Every step that writes what it read calls waitUntilPassed() first, so nothing is converted from a damaged
-// database. The file is read on a read-only connection of the thread's own.
+// history, and reading all of it takes seconds that the user spends in the selection dialogs and the run in
+// its steps meanwhile. The steps write only into the private working copy; whatever leaves it (the working
+// copy replacing the 2024 database, key files) waits for waitUntilPassed(), so nothing converted from a
+// damaged database ever gets out. The file is read on a read-only connection of the thread's own.
 class BackgroundIntegrityCheck {
 public:
     BackgroundIntegrityCheck() = default;

@@ -170,8 +170,8 @@ void OpenDatabases(run::Conversion& conversion)
 
         openOldDatabase(conversion);
         // A damaged database converts to wrong data. The 2023 database, by far the largest, is checked on a
-        // thread of its own from here on, while the other two are checked and the user makes the selections:
-        // the steps that convert what they read wait for it.
+        // thread of its own from here on, while the other two are checked, the user makes the selections and
+        // the steps fill the private working copy: it replaces the 2024 database only after the check passed.
         conversion.integrityCheck.start(conversion.oldConn.file());
         openWorkingCopy(conversion);
         conversion.interaction.processEvents();

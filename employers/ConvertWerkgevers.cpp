@@ -185,9 +185,6 @@ private:
 
 void ConvertWerkgevers(run::Conversion& conversion)
 {
-    // The first conversion: nothing read from the 2023 database is written before it is known to be sound.
-    if (!conversion.state.Annuleren)
-        conversion.integrityCheck.waitUntilPassed();
     converteer<WerkgeverConversie>(conversion, "Werkgever conversie mislukt.", "Werkgever");
 }
 

@@ -1,6 +1,5 @@
 #include "employers/DeleteWerkgever.h"
 
-#include "db/IntegrityCheck.h"
 #include "db/OverschrijvenToegestaan.h"
 #include "employers/AfbreekException.h"
 
@@ -25,8 +24,6 @@ const std::array<const char*, 32> WerkgeverTabellen = {
 bool DeleteWerkgever(run::Conversion& conversion, int werkgeversnummer)
 {
     try {
-        // Replacing a 2024 employer by a 2023 one rests on the 2023 database being sound.
-        conversion.integrityCheck.waitUntilPassed();
         if (!db::IsOverschrijvenToegestaan(conversion, werkgeversnummer))
             throw AfbreekException("Overschrijven niet toegestaan.");
         // All or nothing, so that a failure never leaves the employer half deleted.
@@ -48,8 +45,6 @@ bool DeleteWerkgever(run::Conversion& conversion, int werkgeversnummer)
             connection.commit();
         return true;
     } catch (const AfbreekException&) {
-        throw;
-    } catch (const db::DamagedDatabase&) {
         throw;
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("TfrmMain.DeleteWerkgever: ") + error.what());

@@ -358,10 +358,18 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
             counting.finish("failed");
         else
             conversion.reconciliation.outcome = "failed";
+        // A step may fail on damage before the check of the 2023 database found it: name the damaged file then.
+        std::string message = error.what();
+        try {
+            conversion.integrityCheck.waitUntilPassed();
+        } catch (const db::DamagedDatabase& damage) {
+            message = damage.what();
+        } catch (const std::exception&) {
+        }
         closeConnections(conversion);
         releaseNewDatabase(conversion);
         removeWorkingFiles(conversion);
-        return reportFatal(conversion, error.what());
+        return reportFatal(conversion, message);
     }
 }
 

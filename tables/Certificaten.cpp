@@ -41,6 +41,8 @@ bool AltFileExists(const fs::path& file)
 void ConvertCertificaten(run::Conversion& conversion)
 {
     conversion.status("Voorbereiden converteren persoonlijke certificaten");
+    // The key files land outside the working copy: only from a sound 2023 database.
+    conversion.integrityCheck.waitUntilPassed();
     metVoorvoegsel("ConvertCertificaten", [&] {
         const fs::path keyFiles = conversion.settings.programFolder / KeyFilesMap;
         fs::create_directories(keyFiles);

@@ -110,8 +110,9 @@ struct DamageCase {
 
 class DamagedInputTest : public InputSafetyTest, public ::testing::WithParamInterface<DamageCase> {};
 
-// A damaged database converted silently gives wrong amounts; the run stops before its first write and
-// names the file to restore. For the working copy that is the 2024 database it was copied from.
+// A damaged database converted silently gives wrong amounts; the run stops, replaces nothing and names the
+// file to restore. For the working copy that is the 2024 database it was copied from. The constants
+// database and the working copy are checked when they are opened, before the first dialog.
 TEST_P(DamagedInputTest, StopsTheRunNamingTheFileToRestore)
 {
     const fs::path file = GetParam().damaged(folders);
@@ -120,9 +121,14 @@ TEST_P(DamagedInputTest, StopsTheRunNamingTheFileToRestore)
     const RunOutcome outcome = start();
 
     expectDamageReported(file);
-    expectRefusedBeforeAnyWrite(outcome);
-    if (file != folders.oldDatabase())
+    EXPECT_EQ(outcome, RunOutcome::Failed);
+    EXPECT_FALSE(showedSuccess());
+    expectNewDatabaseUntouched();
+    expectInputsUntouched();
+    if (file != folders.oldDatabase()) {
         EXPECT_TRUE(ui.offers.empty()) << "the run went on to the employer selection";
+        expectRefusedBeforeAnyWrite(outcome);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDatabase, DamagedInputTest,
@@ -131,20 +137,44 @@ INSTANTIATE_TEST_SUITE_P(EveryDatabase, DamagedInputTest,
                                            DamageCase{"The2024Database", NewDatabase}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The 2023 database is checked while the user makes the selections; without an employer to replace, the
-// employer conversion is the first step that waits for the check.
-TEST_F(InputSafetyTest, TheEmployerConversionWaitsForTheCheckOfThe2023Database)
+// The 2023 database is checked while the user makes the selections and the steps fill the working copy;
+// what leaves the working copy waits for the check: the replacement of the 2024 database and the key files.
+TEST_F(InputSafetyTest, NothingConvertedFromADamaged2023DatabaseLeavesTheWorkingCopy)
 {
+    RunFolders::exec(folders.oldDatabase(), "INSERT INTO Certificaat (id, bestand, wachtwoord, betrouwbaar, "
+                                            "is_keyfile) VALUES (1, 'sleutel.key', 'sleutel.key', -1, -1)");
+    fs::create_directories(folders.oldFolder() / "Certificaten");
+    std::ofstream(folders.oldFolder() / "Certificaten" / "sleutel.key") << "geheim";
     damageATableTheRunNeverReads(folders.oldDatabase());
-    ui.selectionAnswers.clear();
-    ui.restoreChoices.clear();
-    ui.selectionAnswers.push_back(acceptExcept({1, 2, 3, 5}));
 
     const RunOutcome outcome = start();
 
     expectDamageReported(folders.oldDatabase());
-    expectRefusedBeforeAnyWrite(outcome);
-    EXPECT_TRUE(ui.restoreOffers.empty());
+    EXPECT_EQ(outcome, RunOutcome::Failed);
+    expectNewDatabaseUntouched();
+    expectInputsUntouched();
+    EXPECT_FALSE(fs::exists(folders.newFolder() / "KeyFiles" / "sleutel.key"));
+}
+
+// A step that reads a damaged page fails on it, maybe before the check has found the damage; the run
+// still names the damaged file to restore, not the step's technical error.
+TEST_F(InputSafetyTest, AStepFailingOnDamageNamesTheDamaged2023Database)
+{
+    const std::int64_t pageSize = singleNumber(folders.oldDatabase(), "PRAGMA page_size");
+    const std::int64_t page =
+        singleNumber(folders.oldDatabase(), "SELECT rootpage FROM sqlite_master WHERE name = 'Werknemersgegevens'");
+    {
+        std::fstream file(folders.oldDatabase(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((page - 1) * pageSize);
+        file.put('\x07');
+    }
+
+    const RunOutcome outcome = start();
+
+    expectDamageReported(folders.oldDatabase());
+    EXPECT_EQ(outcome, RunOutcome::Failed);
+    expectNewDatabaseUntouched();
+    expectInputsUntouched();
 }
 
 // The inputs after a run that fails late, in the employer conversion: both as they were.
