@@ -1,10 +1,12 @@
 #include "wagecomponents/ConvertHeffingsTabel.h"
 
+#include "db/AttachedDatabase.h"
 #include "db/DbError.h"
 #include "db/FieldType.h"
 #include "db/Query.h"
-#include "db/RowCopier.h"
-#include "db/Table.h"
+#include "db/ScalarFunction.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
 #include "db/Value.h"
 #include "employers/ConversieAfgebroken.h"
 #include "employers/Sectorpremie.h"
@@ -14,6 +16,9 @@
 
 #include <map>
 #include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
 #include <stdexcept>
 #include <utility>
 
@@ -31,15 +36,6 @@ const char* const WerknemerSql =
     "as WNNaam,        wn.CodeZvw, wn.CodeInvloedVpl, wn.PAPensioenfonds_id,        wg.EigenRisicodragerWGA, "
     "wg.EigenRisicodragerZWFlex   FROM Werknemersgegevens wn, Werkgever wg  WHERE wn.Werkgeversnummer = "
     "wg.Werkgeversnummer    AND wn.Werkgeversnummer = :WGNr    AND wn.Werknemersnummer = :WNNr ";
-
-std::string regelsSql(const std::string& tabel, bool heffingsRegels)
-{
-    return "SELECT *   FROM " + tabel +
-           " WHERE (Werkgeversnummer = :WGNr)    AND (Werknemersnummer = :WNNr)    AND (Ingangsdatum = Hersteldatum) "
-           "   AND (Heffingstype = 0) " +
-           (heffingsRegels ? " ORDER by [Ingangsdatum] desc, [Kolomnummer], [Looncomponentnummer]"
-                           : " ORDER by [Ingangsdatum] desc ");
-}
 
 bool isPensioenRegeltype(int regeltype)
 {
@@ -63,65 +59,48 @@ struct PensioenAttributen {
     db::Value waarden[6];
 };
 
-// Target columns the step sets, looked up once.
-struct DoelKolommen {
-    DoelKolommen(db::Table& doel, bool regels, bool gegevens)
-        : werkgeversnummer(doel.field("Werkgeversnummer").index()), ingangsdatum(doel.field("Ingangsdatum").index()),
-          hersteldatum(doel.field("Hersteldatum").index()), svdagen(gegevens ? doel.field("svdagen").index() : -1),
-          maxDatum(db::toStorage(db::fromDateTime(db::MaxDatum), doel.field(ingangsdatum).type()))
-    {
-        if (!regels)
-            return;
-        cumulatief = doel.field("cumulatief").index();
-        looncomponentnummer = doel.field("Looncomponentnummer").index();
-        kolomnummer = doel.field("Kolomnummer").index();
-        percentage = doel.field("Percentage").index();
-        regeltype = doel.field("Regeltype").index();
-        int i = 0;
-        for (const auto& [kolom, bron] : PensioenTekstKolommen)
-            pensioen[i++] = doel.field(kolom).index();
-        for (const auto& [kolom, bron] : PensioenGetalKolommen)
-            pensioen[i++] = doel.field(kolom).index();
-    }
-
-    int werkgeversnummer, ingangsdatum, hersteldatum, svdagen;
-    db::Value maxDatum; // 31-12-9999 as the date columns store it, made once
-    int cumulatief = -1, looncomponentnummer = -1, kolomnummer = -1, percentage = -1, regeltype = -1;
-    int pensioen[6] = {};
+// What the tax lines of one employee take from the employee's 2024 data.
+struct WerknemerGegevens {
+    PremieGegevens premies;
+    const PensioenAttributen* pensioen = nullptr;
 };
 
-// Source columns of the 2023 query, the same for every employee.
-struct BronKolommen {
-    BronKolommen(db::Query& bron, bool regels) : ingangsdatum(bron.field("Ingangsdatum").index())
-    {
-        if (!regels)
-            return;
-        fondsnummer = bron.field("Fondsnummer").index();
-        kolomnummer = bron.field("Kolomnummer").index();
-        looncomponentnummer = bron.field("Looncomponentnummer").index();
-        percentage = bron.field("Percentage").index();
-    }
+const char* const OudeDatabase = "pxl_oud";
 
-    int ingangsdatum;
-    int fondsnummer = -1, kolomnummer = -1, looncomponentnummer = -1, percentage = -1;
-};
+std::string kolomNaam(const std::string& naam)
+{
+    return "\"" + naam + "\"";
+}
 
+// Copies the newest version of every selected employee's tax lines or tax data of last year with one
+// statement per employer, from the 2023 database attached to the working copy's connection. Each row gets
+// what the row-by-row rules give it: the 2024 employer number, 31-12-9999 as start and restore date and, for
+// tax lines, the wage component's 2024 number, the 2024 premium percentage and the pension attributes;
+// those rules are SQL functions carried out here.
 class HeffingsConversie {
 public:
     HeffingsConversie(run::Conversion& conversion, std::string tabel)
         : m_conversion(conversion), m_tabel(std::move(tabel)), m_regels(db::toLower(m_tabel) == "heffingsregels"),
           m_gegevens(db::toLower(m_tabel) == "heffingsgegevens"), m_pensioenfonds(conversion.newConn, PensioenfondsSql),
-          m_doel(conversion.newConn, m_tabel), m_werknemer(conversion.newConn, WerknemerSql),
-          m_bron(conversion.oldConn, regelsSql(m_tabel, m_regels))
+          m_werknemer(conversion.newConn, WerknemerSql),
+          m_doelInfo(conversion.newConn.tableInfo(m_tabel)), m_bronInfo(conversion.oldConn.tableInfo(m_tabel))
     {
     }
 
     void run()
     {
-        m_doel.open();
-        m_doelKolommen.emplace(m_doel, m_regels, m_gegevens);
-        db::Query werknemers(m_conversion.newConn, "SELECT DISTINCT Werkgeversnummer, Werknemersnummer   FROM "
-                                                   "Werknemersgegevens  ORDER by Werkgeversnummer, Werknemersnummer");
+        db::Connection& conn = m_conversion.newConn;
+        using Args = std::span<const db::Value>;
+        const db::ScalarFunction f1(conn, "pxl_heffing_neemt", 3, [this](Args a) { return this->neemt(a); });
+        const db::ScalarFunction f2(conn, "pxl_heffing_looncomponent", 3, [this](Args a) { return nieuwLC(a); });
+        const db::ScalarFunction f3(conn, "pxl_heffing_percentage", 5, [this](Args a) { return nieuwPct(a); });
+        const db::ScalarFunction f4(conn, "pxl_heffing_pensioen", 3, [this](Args a) { return pensioenWaarde(a); });
+        const db::ScalarFunction f5(conn, "pxl_heffing_svdagen", 1, [this](Args a) { return svdagenWaarde(a); });
+        const db::ScalarFunction f6(conn, "pxl_heffing_opslag", 2, [this](Args a) { return alsOpslag(a); });
+        bouwInsert();
+
+        db::Query werknemers(conn, "SELECT DISTINCT Werkgeversnummer, Werknemersnummer   FROM "
+                                   "Werknemersgegevens  ORDER by Werkgeversnummer, Werknemersnummer");
         werknemers.open();
         m_conversion.status("Bijwerken tabel " + m_tabel);
         const long long totaal = werknemers.recordCount();
@@ -130,55 +109,283 @@ public:
         const db::Field werknemer = werknemers.field("Werknemersnummer");
         run::RunState& state = m_conversion.state;
         int teller = 0;
-        for (; !werknemers.eof() && !state.Annuleren; werknemers.next()) {
+        while (!werknemers.eof() && !state.Annuleren) {
+            // The employees of one 2024 employer, which the step converts together.
             const int nieuwWerkgeversnummer = werkgever.asInteger();
-            const int werknemersnummer = werknemer.asInteger();
             const int werkgeversnummer = state.GetOldWGNummer(nieuwWerkgeversnummer);
-            if (state.IsGeselecteerd(werkgeversnummer, -1) && state.IsGeselecteerd(werkgeversnummer, werknemersnummer))
-                converteerWerknemer(werkgeversnummer, nieuwWerkgeversnummer, werknemersnummer);
-            ++teller;
-            m_conversion.interaction.setRowProgress(teller, totaal);
-            m_conversion.status(m_tabel + " (" + std::to_string(teller) + " / " + aantal + ")");
+            const bool werkgeverGekozen = state.IsGeselecteerd(werkgeversnummer, -1);
+            std::vector<int> groep;
+            std::string gekozen; // the chosen employees as a JSON array, in their order
+            m_werknemers.clear();
+            for (; !werknemers.eof() && werkgever.asInteger() == nieuwWerkgeversnummer; werknemers.next()) {
+                const int werknemersnummer = werknemer.asInteger();
+                groep.push_back(werknemersnummer);
+                if (!werkgeverGekozen || !state.IsGeselecteerd(werkgeversnummer, werknemersnummer))
+                    continue;
+                gekozen += (gekozen.empty() ? "[" : ",") + std::to_string(werknemersnummer);
+                if (m_regels)
+                    m_werknemers.emplace(werknemersnummer, leesWerknemer(nieuwWerkgeversnummer, werknemersnummer));
+            }
+            if (!gekozen.empty())
+                converteerWerkgever(werkgeversnummer, nieuwWerkgeversnummer, gekozen + "]");
+            for (std::size_t i = 0; i < groep.size(); ++i) {
+                ++teller;
+                m_conversion.interaction.setRowProgress(teller, totaal);
+                m_conversion.status(m_tabel + " (" + std::to_string(teller) + " / " + aantal + ")");
+            }
         }
-        m_doel.close();
+        werknemers.close();
     }
 
 private:
-    void converteerWerknemer(int werkgeversnummer, int nieuwWerkgeversnummer, int werknemersnummer)
+    void converteerWerkgever(int werkgeversnummer, int nieuwWerkgeversnummer, const std::string& werknemers)
     {
-        m_bron.param("WGNr").setInteger(werkgeversnummer);
-        m_bron.param("WNNr").setInteger(werknemersnummer);
-        m_bron.open();
-        if (!m_bron.eof()) {
-            bereidKopieVoor();
-            // Only tax lines depend on the employee's 2024 data; tax data are copied as they are.
-            PremieGegevens premies;
-            const PensioenAttributen* pensioen = nullptr;
-            if (m_regels)
-                leesWerknemer(nieuwWerkgeversnummer, werknemersnummer, premies, pensioen);
-            const int ingangsdatum = m_bronKolommen->ingangsdatum;
-            const db::Value nieuwsteDatum = m_bron.fieldValue(ingangsdatum);
-            for (; !m_bron.eof() && m_bron.fieldValue(ingangsdatum) == nieuwsteDatum; m_bron.next())
-                kopieerRegel(werkgeversnummer, nieuwWerkgeversnummer, premies, pensioen);
+        m_werkgeversnummer = werkgeversnummer;
+        m_laatsteLc.reset();
+        if (!m_bronZonderDoel.empty()) {
+            // Last year's column would lose its data: refused as soon as there is a row to copy.
+            m_probe->bind(1, db::Value{std::int64_t{werkgeversnummer}});
+            m_probe->bind(3, db::Value{werknemers});
+            const bool heeftRijen = m_probe->step();
+            m_probe->reset();
+            if (heeftRijen)
+                throw db::DbError("Field '" + m_bronZonderDoel.front() + "' not found in table \"" + m_tabel + "\"");
         }
-        m_bron.close();
+        m_insert->bind(1, db::Value{std::int64_t{werkgeversnummer}});
+        m_insert->bind(2, db::toStorage(db::Value{std::int64_t{nieuwWerkgeversnummer}}, m_werkgeverType));
+        m_insert->bind(3, db::Value{werknemers});
+        m_insert->step();
+        m_insert->reset();
+    }
+
+    // The statement that copies one employer's rows: ?1 the 2023 employer, ?2 its 2024 number (as stored), ?3
+    // the chosen employees.
+    void bouwInsert()
+    {
+        const std::string bron = std::string(OudeDatabase) + "." + kolomNaam(m_tabel);
+        // The newest version of each chosen employee: the latest start date that equals its restore date, of
+        // the ordinary tax type. Employee by employee (CROSS JOIN keeps that order) through the version index;
+        // kept apart (LIMIT) so that the rule functions only see those rows.
+        const std::string versie = " AND Ingangsdatum = Hersteldatum AND Heffingstype = 0";
+        const std::string nieuwste =
+            "(SELECT r.*, r.rowid AS pxl_rij FROM (SELECT e.value AS wn, (SELECT Ingangsdatum FROM " + bron +
+            " WHERE Werkgeversnummer = ?1 AND Werknemersnummer = e.value" + versie +
+            " ORDER BY Ingangsdatum DESC LIMIT 1) AS datum FROM json_each(?3) e LIMIT -1) n CROSS JOIN " + bron +
+            " r ON r.Werkgeversnummer = ?1 AND r.Werknemersnummer = n.wn AND r.Ingangsdatum = n.datum "
+            "AND r.Hersteldatum = n.datum AND r.Heffingstype = 0 LIMIT -1) r";
+
+        kolomType(m_doelInfo, "Werkgeversnummer", m_tabel);
+        kolomType(m_doelInfo, "Ingangsdatum", m_tabel);
+        kolomType(m_doelInfo, "Hersteldatum", m_tabel);
+        if (m_gegevens)
+            m_svdagenType = kolomType(m_doelInfo, "svdagen", m_tabel);
+        if (m_regels) {
+            for (const char* naam : {"cumulatief", "Looncomponentnummer", "Kolomnummer", "Percentage"})
+                kolomType(m_doelInfo, naam, m_tabel);
+            for (const auto& [kolom, bron] : PensioenTekstKolommen)
+                kolomType(m_doelInfo, kolom, m_tabel);
+            for (const auto& [kolom, bron] : PensioenGetalKolommen)
+                kolomType(m_doelInfo, kolom, m_tabel);
+            m_regeltypeType = kolomType(m_doelInfo, "Regeltype", m_tabel);
+            m_fondsBronType = bronKolomType("Fondsnummer");
+            m_kolomBronType = bronKolomType("Kolomnummer");
+            m_nummerBronType = bronKolomType("Looncomponentnummer");
+            m_percentageBronType = bronKolomType("Percentage");
+            bronKolomType("Regeltype");
+        }
+        const db::Value maxDatum = db::fromDateTime(db::MaxDatum);
+        std::string kolommen;
+        std::string waarden;
+        std::vector<db::Value> vasteWaarden; // bound after ?1 to ?3
+        auto voegToe = [&](const std::string& naam, const std::string& expressie) {
+            kolommen += (kolommen.empty() ? "" : ", ") + kolomNaam(naam);
+            waarden += (waarden.empty() ? "" : ", ") + expressie;
+        };
+        auto vasteWaarde = [&](const db::Value& waarde) {
+            vasteWaarden.push_back(waarde);
+            return "?" + std::to_string(vasteWaarden.size() + 3);
+        };
+        auto bronKolom = [&](const std::string& naam) { return "r." + kolomNaam(naam); };
+
+        for (const db::ColumnInfo& doel : m_doelInfo.columns) {
+            const std::string naam = db::toLower(doel.name);
+            const int b = m_bronInfo.indexOf(doel.name);
+            const std::string bronNaam = b >= 0 ? m_bronInfo.columns[static_cast<std::size_t>(b)].name : "";
+            const db::FieldType bronType = b >= 0 ? m_bronInfo.columns[static_cast<std::size_t>(b)].type
+                                                  : db::FieldType::Unknown;
+            if (naam == "werkgeversnummer") {
+                m_werkgeverType = doel.type;
+                voegToe(doel.name, "?2");
+            } else if (naam == "ingangsdatum" || naam == "hersteldatum") {
+                voegToe(doel.name, vasteWaarde(db::toStorage(maxDatum, doel.type)));
+            } else if (m_regels && naam == "cumulatief") {
+                voegToe(doel.name, vasteWaarde(db::toStorage(0.0, doel.type)));
+            } else if (m_regels && naam == "kolomnummer") {
+                m_kolomType = doel.type;
+                voegToe(doel.name, "pxl_heffing_looncomponent(r.Kolomnummer, r.Looncomponentnummer, 0)");
+            } else if (m_regels && naam == "looncomponentnummer") {
+                m_nummerType = doel.type;
+                voegToe(doel.name, "pxl_heffing_looncomponent(r.Kolomnummer, r.Looncomponentnummer, 1)");
+            } else if (m_regels && naam == "percentage") {
+                m_percentageType = doel.type;
+                const std::string bronWaarde = b >= 0 ? bronKolom(bronNaam) : "NULL";
+                voegToe(doel.name, "pxl_heffing_percentage(r.Werknemersnummer, r.Kolomnummer, "
+                                   "r.Looncomponentnummer, " + bronWaarde + ", " +
+                                       (b >= 0 ? kopie(bronWaarde, bronType, doel.type) : "NULL") + ")");
+            } else if (m_regels && pensioenIndex(naam) >= 0) {
+                const int i = pensioenIndex(naam);
+                m_pensioenTypes[i] = doel.type;
+                voegToe(doel.name, "pxl_heffing_pensioen(r.Werknemersnummer, " +
+                                       kopie("r.Regeltype", bronKolomType("Regeltype"), m_regeltypeType) + ", " +
+                                       std::to_string(i) + ")");
+            } else if (b >= 0) {
+                std::string waarde = kopie(bronKolom(bronNaam), bronType, doel.type);
+                if (m_gegevens && naam == "svdagen") {
+                    waarde = "pxl_heffing_svdagen(" + waarde + ")";
+                }
+                voegToe(doel.name, waarde);
+            }
+        }
+        for (const db::ColumnInfo& kolom : m_bronInfo.columns)
+            if (m_doelInfo.indexOf(kolom.name) < 0)
+                m_bronZonderDoel.push_back(kolom.name);
+
+        const std::string filter =
+            m_regels ? "pxl_heffing_neemt(r.Fondsnummer, r.Kolomnummer, r.Looncomponentnummer)"
+                     : "pxl_heffing_neemt(NULL, NULL, NULL)";
+        const std::string volgorde = m_regels ? "r.Werknemersnummer, r.Kolomnummer, r.Looncomponentnummer, r.pxl_rij"
+                                              : "r.Werknemersnummer, r.pxl_rij";
+        const std::string sql = "INSERT INTO main." + kolomNaam(m_tabel) + " (" + kolommen + ") SELECT " + waarden +
+                                " FROM " + nieuwste + " WHERE " + filter + " ORDER BY " + volgorde;
+        m_insert.emplace(m_conversion.newConn.handle(), sql);
+        for (std::size_t i = 0; i < vasteWaarden.size(); ++i)
+            m_insert->bind(static_cast<int>(i) + 4, vasteWaarden[i]);
+        if (!m_bronZonderDoel.empty())
+            m_probe.emplace(m_conversion.newConn.handle(), "SELECT 1 FROM " + nieuwste + " LIMIT 1");
+    }
+
+    // A copied column: as it is, or in the storage form of the 2024 column when the two types differ.
+    std::string kopie(const std::string& expressie, db::FieldType bron, db::FieldType doel)
+    {
+        if (bron == doel)
+            return expressie;
+        return "pxl_heffing_opslag(" + expressie + ", " + std::to_string(static_cast<int>(doel)) + ")";
+    }
+
+    // The type of a column the step needs, which the table must have.
+    static db::FieldType kolomType(const db::TableInfo& info, const char* naam, const std::string& tabel)
+    {
+        const int index = info.indexOf(naam);
+        if (index < 0)
+            throw db::DbError("Field '" + std::string(naam) + "' not found in table \"" + tabel + "\"");
+        return info.columns[static_cast<std::size_t>(index)].type;
+    }
+    db::FieldType bronKolomType(const char* naam) const { return kolomType(m_bronInfo, naam, m_tabel); }
+
+    static int pensioenIndex(const std::string& naam)
+    {
+        int i = 0;
+        for (const auto& [kolom, bron] : PensioenTekstKolommen) {
+            if (db::equalsIgnoringCase(naam, kolom))
+                return i;
+            ++i;
+        }
+        for (const auto& [kolom, bron] : PensioenGetalKolommen) {
+            if (db::equalsIgnoringCase(naam, kolom))
+                return i;
+            ++i;
+        }
+        return -1;
+    }
+
+    // Every row the newest-version query gives is read; a tax line is taken when it belongs to no fund and
+    // its wage component has a 2024 number.
+    db::Value neemt(std::span<const db::Value> a)
+    {
+        m_conversion.oldConn.noteRowRead();
+        if (!m_regels)
+            return std::int64_t{1};
+        if (db::valueAsInteger(a[0], m_fondsBronType) != 0)
+            return std::int64_t{0};
+        return std::int64_t{nieuwLooncomponent(a[1], a[2]).looncomponentnummer > 0 ? 1 : 0};
+    }
+
+    run::NieuwLooncomponent nieuwLooncomponent(const db::Value& kolom, const db::Value& nummer)
+    {
+        const int k = static_cast<int>(db::valueAsInteger(kolom, m_kolomBronType));
+        const int n = static_cast<int>(db::valueAsInteger(nummer, m_nummerBronType));
+        if (!m_laatsteLc || m_laatsteLc->first != std::make_pair(k, n))
+            m_laatsteLc.emplace(std::make_pair(k, n), m_conversion.state.GetNewWGLooncomponentVoorRekeningnummers(
+                                                          m_werkgeversnummer, k, n));
+        return m_laatsteLc->second;
+    }
+
+    db::Value nieuwLC(std::span<const db::Value> a)
+    {
+        const run::NieuwLooncomponent nieuw = nieuwLooncomponent(a[0], a[1]);
+        if (std::get<std::int64_t>(a[2]) == 0)
+            return db::toStorage(std::int64_t{nieuw.kolomnummer}, m_kolomType);
+        return db::toStorage(std::int64_t{nieuw.looncomponentnummer}, m_nummerType);
+    }
+
+    const WerknemerGegevens& werknemer(const db::Value& nummer)
+    {
+        static const WerknemerGegevens Geen;
+        const auto gevonden = m_werknemers.find(static_cast<int>(db::valueAsInteger(nummer, db::FieldType::Integer)));
+        return gevonden == m_werknemers.end() ? Geen : gevonden->second;
+    }
+
+    // The 2024 premium percentage, or the copied one for a line that keeps its percentage.
+    db::Value nieuwPct(std::span<const db::Value> a)
+    {
+        const int kolom = static_cast<int>(db::valueAsInteger(a[1], m_kolomBronType));
+        const int nummer = static_cast<int>(db::valueAsInteger(a[2], m_nummerBronType));
+        if (const auto nieuw = premiePercentage2024(kolom, nummer, db::valueAsFloat(a[3], m_percentageBronType),
+                                                    werknemer(a[0]).premies))
+            return db::toStorage(*nieuw, m_percentageType);
+        return a[4];
+    }
+
+    db::Value pensioenWaarde(std::span<const db::Value> a)
+    {
+        const PensioenAttributen* pensioen = werknemer(a[0]).pensioen;
+        const int i = static_cast<int>(std::get<std::int64_t>(a[2]));
+        const db::FieldType type = m_pensioenTypes[i];
+        if (pensioen != nullptr && isPensioenRegeltype(static_cast<int>(db::valueAsInteger(a[1], m_regeltypeType))))
+            return db::toStorage(pensioen->waarden[i], type);
+        if (i < 3)
+            return db::toStorage(std::string(), type);
+        return db::toStorage(std::int64_t{-1}, type);
+    }
+
+    db::Value svdagenWaarde(std::span<const db::Value> a)
+    {
+        if (!db::isNull(a[0]) && db::valueAsFloat(a[0], m_svdagenType) == 21.75)
+            return db::toStorage(21.67, m_svdagenType);
+        return a[0];
+    }
+
+    db::Value alsOpslag(std::span<const db::Value> a)
+    {
+        return db::toStorage(a[0], static_cast<db::FieldType>(std::get<std::int64_t>(a[1])));
     }
 
     // The employee's premium data and pension scheme from the working copy; an employee without a row (or
     // whose employer row is missing) has none.
-    void leesWerknemer(int nieuwWerkgeversnummer, int werknemersnummer, PremieGegevens& premies,
-                       const PensioenAttributen*& pensioen)
+    WerknemerGegevens leesWerknemer(int nieuwWerkgeversnummer, int werknemersnummer)
     {
+        WerknemerGegevens gegevens;
         m_werknemer.param("WGNr").setInteger(nieuwWerkgeversnummer);
         m_werknemer.param("WNNr").setInteger(werknemersnummer);
         m_werknemer.open();
-        premies = premieGegevens();
+        gegevens.premies = premieGegevens();
         int pensioenfonds = -1;
         if (!m_werknemer.eof() && !m_werknemer.field("PAPensioenfonds_id").isNull())
             pensioenfonds = m_werknemer.field("PAPensioenfonds_id").asInteger();
         m_werknemer.close();
         if (pensioenfonds != -1)
-            pensioen = pensioenAttributen(pensioenfonds);
+            gegevens.pensioen = pensioenAttributen(pensioenfonds);
+        return gegevens;
     }
 
     // The employee's premium data; an employee without a row (or whose employer row is missing) has none.
@@ -231,78 +438,31 @@ private:
         return percentage;
     }
 
-    // Every column of last year's row goes into the column of the same name; one the 2024 table lacks would
-    // lose its data.
-    void bereidKopieVoor()
-    {
-        if (m_copier)
-            return;
-        m_copier.emplace(m_bron, m_doel);
-        m_bronKolommen.emplace(m_bron, m_regels);
-        if (!m_copier->unmatchedSourceColumns().empty())
-            throw db::DbError("Field '" + m_copier->unmatchedSourceColumns().front() + "' not found in table \"" +
-                              m_tabel + "\"");
-    }
-
-    void kopieerRegel(int werkgeversnummer, int nieuwWerkgeversnummer, const PremieGegevens& premies,
-                      const PensioenAttributen* pensioen)
-    {
-        const BronKolommen& bron = *m_bronKolommen;
-        const DoelKolommen& doel = *m_doelKolommen;
-        run::NieuwLooncomponent nieuw;
-        int kolom = 0;
-        int nummer = 0;
-        if (m_regels) {
-            if (m_bron.field(bron.fondsnummer).asInteger() != 0)
-                return;
-            kolom = m_bron.field(bron.kolomnummer).asInteger();
-            nummer = m_bron.field(bron.looncomponentnummer).asInteger();
-            nieuw = m_conversion.state.GetNewWGLooncomponentVoorRekeningnummers(werkgeversnummer, kolom, nummer);
-            if (nieuw.looncomponentnummer <= 0)
-                return;
-        }
-        m_doel.append();
-        m_copier->copy(m_bron, m_doel);
-        m_doel.field(doel.werkgeversnummer).setInteger(nieuwWerkgeversnummer);
-        if (m_gegevens) {
-            db::Field svdagen = m_doel.field(doel.svdagen);
-            if (!svdagen.isNull() && svdagen.asFloat() == 21.75)
-                svdagen.setFloat(21.67);
-        }
-        if (m_regels) {
-            m_doel.field(doel.cumulatief).setFloat(0);
-            m_doel.field(doel.looncomponentnummer).setInteger(nieuw.looncomponentnummer);
-            m_doel.field(doel.kolomnummer).setInteger(nieuw.kolomnummer);
-            if (const auto percentage =
-                    premiePercentage2024(kolom, nummer, m_bron.field(bron.percentage).asFloat(), premies))
-                m_doel.field(doel.percentage).setFloat(*percentage);
-            const bool uitPensioenfonds =
-                pensioen != nullptr && isPensioenRegeltype(m_doel.field(doel.regeltype).asInteger());
-            for (int i = 0; i < 6; ++i) {
-                if (uitPensioenfonds)
-                    m_doel.field(doel.pensioen[i]).setValue(pensioen->waarden[i]);
-                else if (i < 3)
-                    m_doel.field(doel.pensioen[i]).setString("");
-                else
-                    m_doel.field(doel.pensioen[i]).setInteger(-1);
-            }
-        }
-        m_doel.setFieldValue(doel.ingangsdatum, doel.maxDatum);
-        m_doel.setFieldValue(doel.hersteldatum, doel.maxDatum);
-        m_doel.post();
-    }
-
     run::Conversion& m_conversion;
     std::string m_tabel;
     bool m_regels;
     bool m_gegevens;
     db::Query m_pensioenfonds;
-    db::Table m_doel;
     db::Query m_werknemer;
-    db::Query m_bron;
-    std::optional<db::RowCopier> m_copier;
-    std::optional<DoelKolommen> m_doelKolommen;
-    std::optional<BronKolommen> m_bronKolommen;
+    const db::TableInfo& m_doelInfo;
+    const db::TableInfo& m_bronInfo;
+    std::optional<db::Statement> m_insert;
+    std::optional<db::Statement> m_probe;
+    std::vector<std::string> m_bronZonderDoel;
+
+    // The employer being converted, its chosen employees' data and the last wage component looked up.
+    int m_werkgeversnummer = 0;
+    std::unordered_map<int, WerknemerGegevens> m_werknemers;
+    std::optional<std::pair<std::pair<int, int>, run::NieuwLooncomponent>> m_laatsteLc;
+
+    db::FieldType m_werkgeverType = db::FieldType::Integer;
+    db::FieldType m_kolomType = db::FieldType::Integer, m_nummerType = db::FieldType::Integer;
+    db::FieldType m_percentageType = db::FieldType::Float, m_percentageBronType = db::FieldType::Float;
+    db::FieldType m_kolomBronType = db::FieldType::Integer, m_nummerBronType = db::FieldType::Integer;
+    db::FieldType m_fondsBronType = db::FieldType::Integer, m_regeltypeType = db::FieldType::Integer;
+    db::FieldType m_svdagenType = db::FieldType::Float;
+    db::FieldType m_pensioenTypes[6] = {};
+
     std::map<int, std::optional<PensioenAttributen>> m_pensioenAttributen;
     std::map<std::pair<int, int>, double> m_sectorpremies;
 };
@@ -316,6 +476,7 @@ void ConvertHeffingsTabel(run::Conversion& conversion, const std::string& tabel)
     try {
         for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
             controleerHeffingsTabel(conversion.oldConn, tabel, werkgever.Werkgeversnummer);
+        const db::AttachedDatabase oud(conversion.newConn, conversion.oldConn.file(), OudeDatabase);
         db::Transaction transaction(conversion.newConn);
         {
             HeffingsConversie stap(conversion, tabel);

@@ -31,7 +31,8 @@ ConversionDatabases::ConversionDatabases() : conversion(state, ui, run::Conversi
     schema::createDatabase(oldFile, schema::Edition::Pxl2023);
     schema::createDatabase(newFile, schema::Edition::Pxl2024);
     schema::createDatabase(constFile, schema::Edition::Constants);
-    conversion.oldConn.open(oldFile);
+    // As a run has it: others may read last year's database meanwhile.
+    conversion.oldConn.open(oldFile, db::LockMode::Shared);
     conversion.newConn.open(newFile);
     conversion.newConstConn.open(constFile);
 }

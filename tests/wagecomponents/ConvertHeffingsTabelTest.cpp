@@ -203,16 +203,26 @@ TEST_F(ConvertHeffingsTabelTest, TaxDataKeepTheNewestRowsAndSvDagen2175Becomes21
               (std::vector<std::string>{"1|100|9999-12-31|21.67", "1|101|9999-12-31|21.7"}));
 }
 
-TEST_F(ConvertHeffingsTabelTest, CancelBetweenEmployeesAndAMissingColumn)
+// Employers are converted one after another; a cancel is seen before the next one.
+TEST_F(ConvertHeffingsTabelTest, CancelBetweenEmployersAndAMissingColumn)
 {
+    insert(nieuw(), "Werkgever", {{"Werkgeversnummer", 2}, {"Ingangsdatum", "9999-12-31"}});
+    werknemer(2, 200, "K", nullptr);
+    selectWerkgever(6, 2);
+    selectWerknemer(6, 200);
+    VasteLooncomponentenToevoegenVoorRekeningnummers(6, state.LooncomponentenVoorRekeningnummers);
     regel2023(100, "9999-12-31", 3, 1, 0);
     regel2023(101, "9999-12-31", 3, 1, 0);
+    exec(oud(), "INSERT INTO HeffingsRegels (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, "
+                "Heffingstype, Kolomnummer, Looncomponentnummer, Fondsnummer) "
+                "VALUES (6, 200, '9999-12-31', '9999-12-31', 0, 3, 1, 0)");
     ui.onProcessEvents = [this] {
-        if (ui.statuses.back() == "HeffingsRegels (1 / 4)")
+        if (ui.statuses.back() == "HeffingsRegels (3 / 5)")
             state.Annuleren = true;
     };
     ConvertHeffingsTabel(conversion, "HeffingsRegels");
-    EXPECT_EQ(getal(nieuw(), "SELECT COUNT(*) FROM HeffingsRegels"), 1);
+    EXPECT_EQ(regels(nieuw(), "SELECT Werkgeversnummer, Werknemersnummer FROM HeffingsRegels ORDER BY 2"),
+              (std::vector<std::string>{"1|100", "1|101"}));
 
     ui.onProcessEvents = nullptr;
     state.Annuleren = false;
