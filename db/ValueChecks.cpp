@@ -2,6 +2,8 @@
 
 #include "db/Statement.h"
 
+#include <sqlite3.h>
+
 #include <cctype>
 #include <cstdint>
 #include <limits>
@@ -74,6 +76,32 @@ Value checkedValue(const Field& field, ValueKind kind, NullIs null, const ValueP
         raise(place.table, placeValue(place.werkgever), placeValue(place.werknemer), field.name(), value, *reason,
               place.werkgever.has_value(), place.werknemer.has_value());
     return value;
+}
+
+// The common case of invalidBecause() without making a Value of the column: true when the value surely fits.
+// False sends the value through invalidBecause(), which finds the reason (or finds it fits after all).
+bool fitsAsStored(sqlite3_stmt* row, int column, ValueKind kind, NullIs null)
+{
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+        return null == NullIs::Allowed;
+    case SQLITE_INTEGER:
+        if (kind == ValueKind::WholeNumber) {
+            const std::int64_t whole = sqlite3_column_int64(row, column);
+            return whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max();
+        }
+        return kind == ValueKind::Amount;
+    case SQLITE_FLOAT:
+        return kind == ValueKind::Amount;
+    case SQLITE_TEXT:
+        if (kind == ValueKind::Date) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+            return isStorageDate(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))));
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -164,6 +192,8 @@ void checkStoredValues(Connection& connection, const TableRules& rules, const st
     while (rows.step()) {
         for (std::size_t i = 0; i < rules.columns.size(); ++i) {
             const ColumnRule& rule = rules.columns[i];
+            if (fitsAsStored(rows.handle(), static_cast<int>(i) + 2, rule.kind, rule.null))
+                continue;
             const Value value = rows.column(static_cast<int>(i) + 2);
             if (const auto reason = invalidBecause(value, rule.kind, rule.null))
                 raise(rules.table, rows.column(0), rows.column(1), rule.column, value, *reason, withWerkgever,

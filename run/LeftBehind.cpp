@@ -92,9 +92,18 @@ const std::map<std::string, std::int64_t>& LeftBehindCounter::of(const std::stri
     const std::string fonds = perWageComponent ? "FondsnummerLC" : perFund ? "Fondsnummer" : "0";
     // System wage components are never offered, so they cannot be left out by the user.
     const std::string system = perWageComponent && has("SystemLC") ? "SystemLC" : "0";
+    // Grouped by the real columns only: a constant among them would make SQLite sort every row instead of
+    // walking an index that starts with the employer and employee.
+    std::string groupBy = "1";
+    int position = 2;
+    for (const std::string* column : {&werknemer, &kolom, &looncomponent, &fonds, &system}) {
+        if (*column != "0")
+            groupBy += ", " + std::to_string(position);
+        ++position;
+    }
     db::Statement groups(m_old.handle(), "SELECT Werkgeversnummer, " + werknemer + ", " + kolom + ", " + looncomponent +
                                              ", " + fonds + ", " + system + ", count(*) FROM " + quoted(info.name) +
-                                             " GROUP BY 1, 2, 3, 4, 5, 6");
+                                             " GROUP BY " + groupBy);
     while (groups.step()) {
         const auto number = [&groups](int column) { return static_cast<int>(integerOr(groups.column(column), 0)); };
         const int werkgever = number(0);
