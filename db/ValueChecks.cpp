@@ -80,7 +80,9 @@ Value checkedValue(const Field& field, ValueKind kind, NullIs null, const ValueP
 
 // The common case of invalidBecause() without making a Value of the column: true when the value surely fits.
 // False sends the value through invalidBecause(), which finds the reason (or finds it fits after all).
-bool fitsAsStored(sqlite3_stmt* row, int column, ValueKind kind, NullIs null)
+// `lastDate` holds the column's last date found sound: dates repeat from row to row, and a repeated one is not
+// parsed again.
+bool fitsAsStored(sqlite3_stmt* row, int column, ValueKind kind, NullIs null, std::string& lastDate)
 {
     switch (sqlite3_column_type(row, column)) {
     case SQLITE_NULL:
@@ -96,7 +98,13 @@ bool fitsAsStored(sqlite3_stmt* row, int column, ValueKind kind, NullIs null)
     case SQLITE_TEXT:
         if (kind == ValueKind::Date) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-            return isStorageDate(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))));
+            const std::string_view date(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+            if (!lastDate.empty() && date == lastDate)
+                return true;
+            if (!isStorageDate(date))
+                return false;
+            lastDate = date;
+            return true;
         }
         return false;
     default:
@@ -189,10 +197,11 @@ void checkStoredValues(Connection& connection, const TableRules& rules, const st
     Statement rows(connection.handle(), sql);
     for (std::size_t i = 0; i < parameters.size(); ++i)
         rows.bind(static_cast<int>(i) + 1, parameters[i]);
+    std::vector<std::string> lastDates(rules.columns.size());
     while (rows.step()) {
         for (std::size_t i = 0; i < rules.columns.size(); ++i) {
             const ColumnRule& rule = rules.columns[i];
-            if (fitsAsStored(rows.handle(), static_cast<int>(i) + 2, rule.kind, rule.null))
+            if (fitsAsStored(rows.handle(), static_cast<int>(i) + 2, rule.kind, rule.null, lastDates[i]))
                 continue;
             const Value value = rows.column(static_cast<int>(i) + 2);
             if (const auto reason = invalidBecause(value, rule.kind, rule.null))

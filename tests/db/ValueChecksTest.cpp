@@ -140,6 +140,20 @@ TEST_F(StoredValuesTest, TheFirstValueOutsideTheConventionIsNamedWithItsRow)
                   std::string(60, 'x') + "...\" (geen datum in de vorm JJJJ-MM-DD).");
 }
 
+// A date repeated from row to row is not parsed again; an empty or different one still is.
+TEST_F(StoredValuesTest, ARepeatedDateIsTakenAndAnEmptyOneIsNot)
+{
+    connection.executeNative("DELETE FROM Rij");
+    connection.executeNative("INSERT INTO Rij VALUES (1, 20, '', 1)");
+    EXPECT_EQ(failure(), "De tabel \"Rij\" bevat een ongeldige waarde: werkgever 1, werknemer 20, kolom \"Datum\", "
+                         "waarde \"\" (geen datum in de vorm JJJJ-MM-DD).");
+    connection.executeNative("DELETE FROM Rij");
+    for (const char* row : {"(1, 21, '2023-02-28', 1)", "(1, 22, '2023-02-28', 1)", "(1, 23, '2023-02-29', 1)"})
+        connection.executeNative((std::string("INSERT INTO Rij VALUES ") + row).c_str());
+    EXPECT_EQ(failure(), "De tabel \"Rij\" bevat een ongeldige waarde: werkgever 1, werknemer 23, kolom \"Datum\", "
+                         "waarde \"2023-02-29\" (geen datum in de vorm JJJJ-MM-DD).");
+}
+
 TEST_F(StoredValuesTest, AFieldOfTheCurrentRowIsCheckedWhereItIsRead)
 {
     connection.executeNative("UPDATE Rij SET Bedrag = 'veel', Datum = '31-01-2023' WHERE Werknemersnummer = 10");
