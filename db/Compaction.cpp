@@ -66,8 +66,9 @@ void CompactNewDatabase(run::Conversion& conversion)
     if (conversion.state.Annuleren)
         return;
     // The last step before the working copy replaces the 2024 database: what was converted from a damaged
-    // 2023 database must never get there.
+    // 2023 database, or from values outside the storage conventions, must never get there.
     conversion.integrityCheck.waitUntilPassed();
+    conversion.taxValueCheck.waitUntilPassed();
     try {
         conversion.oldConn.close();
         conversion.newConn.close();

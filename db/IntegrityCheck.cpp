@@ -41,10 +41,15 @@ BackgroundIntegrityCheck::~BackgroundIntegrityCheck()
 
 void BackgroundIntegrityCheck::start(const std::filesystem::path& file)
 {
+    start(file, [file](Connection& connection) { checkNotDamaged(connection, file.string()); });
+}
+
+void BackgroundIntegrityCheck::start(const std::filesystem::path& file, Check what)
+{
     abandon();
     m_abandoned = false;
     m_failure = nullptr;
-    m_thread = std::thread(&BackgroundIntegrityCheck::check, this, file);
+    m_thread = std::thread(&BackgroundIntegrityCheck::check, this, file, std::move(what));
 }
 
 void BackgroundIntegrityCheck::waitUntilPassed()
@@ -68,7 +73,7 @@ void BackgroundIntegrityCheck::abandon()
     m_failure = nullptr;
 }
 
-void BackgroundIntegrityCheck::check(std::filesystem::path file)
+void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what)
 {
     try {
         Connection connection;
@@ -88,7 +93,7 @@ void BackgroundIntegrityCheck::check(std::filesystem::path file)
                 return;
             m_checking = connection.handle();
         }
-        checkNotDamaged(connection, file.string());
+        what(connection);
     } catch (...) {
         const std::lock_guard lock(m_mutex);
         if (!m_abandoned)

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,8 +38,13 @@ public:
     BackgroundIntegrityCheck(const BackgroundIntegrityCheck&) = delete;
     BackgroundIntegrityCheck& operator=(const BackgroundIntegrityCheck&) = delete;
 
-    // Starts checking the file; a check still running from an earlier run is abandoned first.
+    // What the thread checks on its read-only connection; it raises what it finds.
+    using Check = std::function<void(Connection&)>;
+
+    // Starts checking the file with quick_check; a check still running from an earlier run is abandoned first.
     void start(const std::filesystem::path& file);
+    // The same with another check of the file, such as the stored values a later step computes with.
+    void start(const std::filesystem::path& file, Check what);
     // Waits for the check to end: returns when the file is sound (or no check was started), raises
     // DamagedDatabase when it is damaged and the failure when the file could not be read.
     void waitUntilPassed();
@@ -46,7 +52,7 @@ public:
     void abandon();
 
 private:
-    void check(std::filesystem::path file);
+    void check(std::filesystem::path file, Check what);
 
     std::thread m_thread;
     std::mutex m_mutex;

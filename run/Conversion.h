@@ -62,6 +62,9 @@ struct Conversion {
     // The check of the 2023 database, running while the user works through the selection dialogs; the steps
     // that write what they read wait for it first.
     db::BackgroundIntegrityCheck integrityCheck;
+    // The check of the stored values of last year's tax lines and tax data, the largest tables a step computes
+    // with, on a thread of its own from the first conversion step on. What leaves the working copy waits for it.
+    db::BackgroundIntegrityCheck taxValueCheck;
     // The time of every step the last run finished, in run order; for reports and benchmarks.
     std::vector<StepTiming> stepTimings;
 

@@ -4,6 +4,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/DbParams.h"
 #include "db/OpenDatabases.h"
+#include "db/ValueChecks.h"
 #include "employers/Autonummer.h"
 #include "employers/ConvertWerkgevers.h"
 #include "employers/ConvertWerknemersgegevens.h"
@@ -180,7 +181,12 @@ std::vector<RunStep> conversionSteps()
         {"SelecteerWerknemers", employers::SelecteerWerknemers, 0},
         {"SelecteerLooncomponenten", wagecomponents::SelecteerLooncomponenten, 0},
         {"SelecteerSocialeFondsen", wagecomponents::SelecteerSocialeFondsen, 1},
-        {"ConvertWerkgevers", employers::ConvertWerkgevers, 1},
+        {"ConvertWerkgevers",
+         [](Conversion& c) {
+             wagecomponents::StartHeffingsControles(c);
+             employers::ConvertWerkgevers(c);
+         },
+         1},
         {"ConvertWerknemersgegevens", employers::ConvertWerknemersgegevens, 1},
         {"ConvertLooncomponenten", wagecomponents::ConvertLooncomponenten, 1},
         {"ConvertSociaalFondsWG", wagecomponents::ConvertSociaalFondsWG, 1},
@@ -358,13 +364,18 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
             counting.finish("failed");
         else
             conversion.reconciliation.outcome = "failed";
-        // A step may fail on damage before the check of the 2023 database found it: name the damaged file then.
+        // A step may fail on damage or on a value outside the storage conventions before the checks running
+        // beside the steps found it: then the finding is the message, as it names what to mend.
         std::string message = error.what();
-        try {
-            conversion.integrityCheck.waitUntilPassed();
-        } catch (const db::DamagedDatabase& damage) {
-            message = damage.what();
-        } catch (const std::exception&) {
+        for (db::BackgroundIntegrityCheck* check : {&conversion.taxValueCheck, &conversion.integrityCheck}) {
+            try {
+                check->waitUntilPassed();
+            } catch (const db::DamagedDatabase& damage) {
+                message = damage.what();
+            } catch (const db::InvalidValue& invalid) {
+                message = invalid.what();
+            } catch (const std::exception&) {
+            }
         }
         closeConnections(conversion);
         releaseNewDatabase(conversion);

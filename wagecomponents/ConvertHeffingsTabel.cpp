@@ -94,7 +94,9 @@ public:
         const db::ScalarFunction f1(conn, "pxl_heffing_neemt", 3, [this](Args a) { return this->neemt(a); });
         const db::ScalarFunction f2(conn, "pxl_heffing_looncomponent", 3, [this](Args a) { return nieuwLC(a); });
         const db::ScalarFunction f3(conn, "pxl_heffing_percentage", 5, [this](Args a) { return nieuwPct(a); });
-        const db::ScalarFunction f4(conn, "pxl_heffing_pensioen", 3, [this](Args a) { return pensioenWaarde(a); });
+        const db::ScalarFunction f4(conn, "pxl_heffing_pensioen", 2, [this](Args a) { return pensioenWaarde(a); });
+        const db::ScalarFunction f7(conn, "pxl_heffing_uit_pensioenfonds", 2,
+                                    [this](Args a) { return uitPensioenfonds(a); });
         const db::ScalarFunction f5(conn, "pxl_heffing_svdagen", 1, [this](Args a) { return svdagenWaarde(a); });
         const db::ScalarFunction f6(conn, "pxl_heffing_opslag", 2, [this](Args a) { return alsOpslag(a); });
         bouwInsert();
@@ -162,18 +164,6 @@ private:
     // the chosen employees.
     void bouwInsert()
     {
-        const std::string bron = std::string(OudeDatabase) + "." + kolomNaam(m_tabel);
-        // The newest version of each chosen employee: the latest start date that equals its restore date, of
-        // the ordinary tax type. Employee by employee (CROSS JOIN keeps that order) through the version index;
-        // kept apart (LIMIT) so that the rule functions only see those rows.
-        const std::string versie = " AND Ingangsdatum = Hersteldatum AND Heffingstype = 0";
-        const std::string nieuwste =
-            "(SELECT r.*, r.rowid AS pxl_rij FROM (SELECT e.value AS wn, (SELECT Ingangsdatum FROM " + bron +
-            " WHERE Werkgeversnummer = ?1 AND Werknemersnummer = e.value" + versie +
-            " ORDER BY Ingangsdatum DESC LIMIT 1) AS datum FROM json_each(?3) e LIMIT -1) n CROSS JOIN " + bron +
-            " r ON r.Werkgeversnummer = ?1 AND r.Werknemersnummer = n.wn AND r.Ingangsdatum = n.datum "
-            "AND r.Hersteldatum = n.datum AND r.Heffingstype = 0 LIMIT -1) r";
-
         kolomType(m_doelInfo, "Werkgeversnummer", m_tabel);
         kolomType(m_doelInfo, "Ingangsdatum", m_tabel);
         kolomType(m_doelInfo, "Hersteldatum", m_tabel);
@@ -193,6 +183,23 @@ private:
             m_percentageBronType = bronKolomType("Percentage");
             bronKolomType("Regeltype");
         }
+        const std::string bron = std::string(OudeDatabase) + "." + kolomNaam(m_tabel);
+        // The newest version of each chosen employee: the latest start date that equals its restore date, of
+        // the ordinary tax type. Employee by employee (CROSS JOIN keeps that order) through the version index;
+        // kept apart (LIMIT) so that the rule functions only see those rows.
+        // Whether a tax line takes the employee's pension scheme, once per line for its six columns.
+        const std::string pensioenVlag =
+            m_regels ? ", pxl_heffing_uit_pensioenfonds(r.Werknemersnummer, " +
+                           kopie("r.Regeltype", bronKolomType("Regeltype"), m_regeltypeType) + ") AS pxl_pensioen"
+                     : std::string();
+        const std::string versie = " AND Ingangsdatum = Hersteldatum AND Heffingstype = 0";
+        const std::string nieuwste =
+            "(SELECT r.*, r.rowid AS pxl_rij" + pensioenVlag + " FROM (SELECT e.value AS wn, (SELECT Ingangsdatum FROM " + bron +
+            " WHERE Werkgeversnummer = ?1 AND Werknemersnummer = e.value" + versie +
+            " ORDER BY Ingangsdatum DESC LIMIT 1) AS datum FROM json_each(?3) e LIMIT -1) n CROSS JOIN " + bron +
+            " r ON r.Werkgeversnummer = ?1 AND r.Werknemersnummer = n.wn AND r.Ingangsdatum = n.datum "
+            "AND r.Hersteldatum = n.datum AND r.Heffingstype = 0 LIMIT -1) r";
+
         const db::Value maxDatum = db::fromDateTime(db::MaxDatum);
         std::string kolommen;
         std::string waarden;
@@ -235,9 +242,10 @@ private:
             } else if (m_regels && pensioenIndex(naam) >= 0) {
                 const int i = pensioenIndex(naam);
                 m_pensioenTypes[i] = doel.type;
-                voegToe(doel.name, "pxl_heffing_pensioen(r.Werknemersnummer, " +
-                                       kopie("r.Regeltype", bronKolomType("Regeltype"), m_regeltypeType) + ", " +
-                                       std::to_string(i) + ")");
+                const db::Value zonder = i < 3 ? db::toStorage(std::string(), doel.type)
+                                               : db::toStorage(std::int64_t{-1}, doel.type);
+                voegToe(doel.name, "CASE WHEN r.pxl_pensioen THEN pxl_heffing_pensioen(r.Werknemersnummer, " +
+                                       std::to_string(i) + ") ELSE " + vasteWaarde(zonder) + " END");
             } else if (b >= 0) {
                 std::string waarde = kopie(bronKolom(bronNaam), bronType, doel.type);
                 if (m_gegevens && naam == "svdagen") {
@@ -346,16 +354,17 @@ private:
         return a[4];
     }
 
+    db::Value uitPensioenfonds(std::span<const db::Value> a)
+    {
+        const bool uit = werknemer(a[0]).pensioen != nullptr &&
+                         isPensioenRegeltype(static_cast<int>(db::valueAsInteger(a[1], m_regeltypeType)));
+        return std::int64_t{uit ? 1 : 0};
+    }
+
     db::Value pensioenWaarde(std::span<const db::Value> a)
     {
-        const PensioenAttributen* pensioen = werknemer(a[0]).pensioen;
-        const int i = static_cast<int>(std::get<std::int64_t>(a[2]));
-        const db::FieldType type = m_pensioenTypes[i];
-        if (pensioen != nullptr && isPensioenRegeltype(static_cast<int>(db::valueAsInteger(a[1], m_regeltypeType))))
-            return db::toStorage(pensioen->waarden[i], type);
-        if (i < 3)
-            return db::toStorage(std::string(), type);
-        return db::toStorage(std::int64_t{-1}, type);
+        const int i = static_cast<int>(std::get<std::int64_t>(a[1]));
+        return db::toStorage(werknemer(a[0]).pensioen->waarden[i], m_pensioenTypes[i]);
     }
 
     db::Value svdagenWaarde(std::span<const db::Value> a)
@@ -469,13 +478,25 @@ private:
 
 } // namespace
 
+void StartHeffingsControles(run::Conversion& conversion)
+{
+    if (conversion.state.Annuleren)
+        return;
+    std::vector<int> werkgevers;
+    for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
+        werkgevers.push_back(werkgever.Werkgeversnummer);
+    conversion.taxValueCheck.start(conversion.oldConn.file(), [werkgevers](db::Connection& oud) {
+        for (const char* tabel : {"HeffingsRegels", "HeffingsGegevens"})
+            for (const int werkgever : werkgevers)
+                controleerHeffingsTabel(oud, tabel, werkgever);
+    });
+}
+
 void ConvertHeffingsTabel(run::Conversion& conversion, const std::string& tabel)
 {
     if (conversion.state.Annuleren)
         return;
     try {
-        for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
-            controleerHeffingsTabel(conversion.oldConn, tabel, werkgever.Werkgeversnummer);
         const db::AttachedDatabase oud(conversion.newConn, conversion.oldConn.file(), OudeDatabase);
         db::Transaction transaction(conversion.newConn);
         {

@@ -13,4 +13,9 @@ namespace pxl::wagecomponents {
 // the employee's pension scheme attributes; svdagen 21.75 becomes 21.67.
 void ConvertHeffingsTabel(run::Conversion& conversion, const std::string& tabel);
 
+// Starts the check of the stored values of the selected employers' 2023 tax lines and tax data (the numbers,
+// dates and amounts the tax steps and the holiday step interpret) on a thread of its own, as soon as the
+// selections are made. The working copy replaces the 2024 database only after it passed.
+void StartHeffingsControles(run::Conversion& conversion);
+
 } // namespace pxl::wagecomponents
