@@ -68,6 +68,16 @@ int yearOf(DateTime value) { return static_cast<int>(calendarOf(value).year()); 
 unsigned monthOf(DateTime value) { return static_cast<unsigned>(calendarOf(value).month()); }
 unsigned dayOf(DateTime value) { return static_cast<unsigned>(calendarOf(value).day()); }
 
+// Writes the number with exactly `digits` digits, zeros in front; the caller keeps it within them.
+static char* writeDigits(char* out, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + digits;
+}
+
 static std::string timeSuffix(DateTime value)
 {
     if (!hasTime(value))
@@ -79,12 +89,25 @@ static std::string timeSuffix(DateTime value)
     return buffer;
 }
 
+// Every date parameter and every date a step writes passes here: no formatting machinery for the common case.
 std::string toStorageText(DateTime value)
 {
     const auto ymd = calendarOf(value);
+    const int y = static_cast<int>(ymd.year());
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    if (y >= 0 && y <= 9999) {
+        char* out = writeDigits(buffer, y, 4);
+        *out++ = '-';
+        out = writeDigits(out, static_cast<int>(static_cast<unsigned>(ymd.month())), 2);
+        *out++ = '-';
+        out = writeDigits(out, static_cast<int>(static_cast<unsigned>(ymd.day())), 2);
+        std::string text(buffer, out);
+        if (hasTime(value))
+            text += timeSuffix(value);
+        return text;
+    }
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", y, static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
     return buffer + timeSuffix(value);
 }
 

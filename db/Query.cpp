@@ -60,9 +60,19 @@ Parameter& Query::param(std::string_view name)
     prepare();
     if (!name.empty() && name.front() == ':')
         name.remove_prefix(1);
-    const std::string lower = toLower(name);
+    // Set for every row of a step: compare with the lower-cased names without building a string.
+    const auto sameName = [name](std::string_view lower) {
+        if (lower.size() != name.size())
+            return false;
+        for (size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i])
+                return false;
+        }
+        return true;
+    };
     for (auto& [parameterName, parameter] : m_parameters)
-        if (parameterName == lower)
+        if (sameName(parameterName))
             return parameter;
     throw DbError("Parameter '" + std::string(name) + "' not found");
 }
