@@ -50,21 +50,27 @@ TEST_F(ConvertWerknemersgegevensTest, ConvertsTheNewestRowOfEachSelectedEmployee
     // The newest version was deleted; the employee was selected through an older one.
     werknemer(1, 12, "2022-01-01", "2022-01-01", {{"Naam", "actief"}, {"Deleted", 0}});
     werknemer(1, 12, "2023-01-01", "2023-01-01", {{"Naam", "verwijderd"}, {"Deleted", -1}});
+    // Two versions alike in both dates: the one stored first is the newest.
+    werknemer(1, 13, "2023-04-01", "2023-04-01", {{"Naam", "eerst opgeslagen"}});
+    werknemer(1, 13, "2022-01-01", "2022-01-01", {{"Naam", "ouder"}});
+    werknemer(1, 13, "2023-04-01", "2023-04-01", {{"Naam", "later opgeslagen"}, {"Voorletters", "X."}});
     db.selectWerkgever(1, 21);
-    for (const int werknemer : {10, 11, 12})
+    for (const int werknemer : {10, 11, 12, 13})
         db.selectWerknemer(1, werknemer);
 
     ConvertWerknemersgegevens(db.conversion);
 
     const auto rows = nieuweWerknemers();
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0]["Naam"], txt("nieuwste"));
     EXPECT_EQ(rows[1]["Naam"], txt("laatst hersteld"));
     EXPECT_EQ(rows[2]["Naam"], txt("verwijderd"));
     EXPECT_EQ(rows[2]["Deleted"], Ja);
+    EXPECT_EQ(rows[3]["Naam"], txt("eerst opgeslagen"));
+    EXPECT_EQ(rows[3]["Voorletters"], Null);
     for (const StoredRow& row : rows)
         EXPECT_EQ(row["Werkgeversnummer"], num(21));
-    EXPECT_EQ(db.ui.statuses.back(), "Werknemersgegevens 1 (7 / 7)");
+    EXPECT_EQ(db.ui.statuses.back(), "Werknemersgegevens 1 (10 / 10)");
     EXPECT_FALSE(db.conversion.newConn.inTransaction());
 }
 
