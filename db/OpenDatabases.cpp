@@ -152,7 +152,7 @@ void OpenDatabases(run::Conversion& conversion)
         return;
     try {
         conversion.integrityCheck.abandon();
-        conversion.taxValueCheck.abandon();
+        conversion.valueChecks.clear();
         conversion.status("Databases openen...");
         if (conversion.state.DatabaseDriver.empty())
             throw PlainMessage("Geselecteerde database driver is incorrect.");

@@ -9,6 +9,7 @@
 #include "run/RunState.h"
 
 #include <filesystem>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,21 @@ struct Conversion {
     Reconciliation reconciliation;
     // The backup of the 2024 database that the run kept when it replaced it; empty until then.
     std::filesystem::path backupFile;
-    // The check of the 2023 database, running while the user works through the selection dialogs; the steps
-    // that write what they read wait for it first.
+    // The check of the 2023 database, running while the user works through the selection dialogs and the
+    // steps fill the working copy; what leaves the working copy waits for it.
     db::BackgroundIntegrityCheck integrityCheck;
-    // The check of the stored values of last year's tax lines and tax data, the largest tables a step computes
-    // with, on a thread of its own from the first conversion step on. What leaves the working copy waits for it.
-    db::BackgroundIntegrityCheck taxValueCheck;
+    // Checks of the stored values that steps interpret in the largest 2023 tables (tax lines and tax data, the
+    // tables copied by their newest row), each on a thread of its own beside the steps. What leaves the working
+    // copy waits for all of them.
+    std::list<db::BackgroundIntegrityCheck> valueChecks;
     // The time of every step the last run finished, in run order; for reports and benchmarks.
     std::vector<StepTiming> stepTimings;
+
+    // Starts a check of the 2023 database beside the steps; `check` must hold copies of what it needs.
+    void checkBeside(db::BackgroundIntegrityCheck::Check check)
+    {
+        valueChecks.emplace_back().start(oldConn.file(), std::move(check));
+    }
 
     void status(const std::string& text)
     {

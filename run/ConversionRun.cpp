@@ -274,6 +274,33 @@ void runStep(Conversion& conversion, const std::vector<RunStep>& steps, std::siz
     monitor.stepFinished(step.name, std::max(0LL, rowsChanged(conversion) - changesBefore));
 }
 
+// A step may fail on damage or on a value outside the storage conventions before the checks running beside
+// the steps found it: then their finding is the message, as it names what to mend. Damage goes before a value,
+// and of the values the one found by the check started first.
+std::string findingBesideTheSteps(Conversion& conversion, std::string message)
+{
+    bool valueFound = false;
+    for (db::BackgroundIntegrityCheck& check : conversion.valueChecks) {
+        try {
+            check.waitUntilPassed();
+        } catch (const std::exception& finding) {
+            const bool isFinding = dynamic_cast<const db::InvalidValue*>(&finding) != nullptr ||
+                                   dynamic_cast<const db::DamagedDatabase*>(&finding) != nullptr;
+            if (isFinding && !valueFound) {
+                message = finding.what();
+                valueFound = true;
+            }
+        }
+    }
+    try {
+        conversion.integrityCheck.waitUntilPassed();
+    } catch (const db::DamagedDatabase& damage) {
+        message = damage.what();
+    } catch (const std::exception&) {
+    }
+    return message;
+}
+
 RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps);
 
 } // namespace
@@ -364,19 +391,7 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
             counting.finish("failed");
         else
             conversion.reconciliation.outcome = "failed";
-        // A step may fail on damage or on a value outside the storage conventions before the checks running
-        // beside the steps found it: then the finding is the message, as it names what to mend.
-        std::string message = error.what();
-        for (db::BackgroundIntegrityCheck* check : {&conversion.taxValueCheck, &conversion.integrityCheck}) {
-            try {
-                check->waitUntilPassed();
-            } catch (const db::DamagedDatabase& damage) {
-                message = damage.what();
-            } catch (const db::InvalidValue& invalid) {
-                message = invalid.what();
-            } catch (const std::exception&) {
-            }
-        }
+        const std::string message = findingBesideTheSteps(conversion, error.what());
         closeConnections(conversion);
         releaseNewDatabase(conversion);
         removeWorkingFiles(conversion);

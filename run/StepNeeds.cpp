@@ -399,8 +399,10 @@ std::vector<StepNeeds> allNeeds()
     needs.push_back(
         {"ConvertWerknemersgegevens",
          {{Old, "select distinct [Werkgeversnummer] from [Werkgever] order by [Werkgeversnummer]"},
-          {Old, "select * from [Werknemersgegevens] where [Werkgeversnummer] = 12 order by [Werknemersnummer],"
-                "[IngangsDatum] desc, [Hersteldatum] desc "}},
+          {Old, "select [Werknemersnummer], count(*) as [Versies] from [Werknemersgegevens] where "
+                "[Werkgeversnummer] = :WGNr group by [Werknemersnummer] order by [Werknemersnummer]"},
+          {Old, "select * from [Werknemersgegevens] where [Werkgeversnummer] = :WGNr and [Werknemersnummer] = :WNNr "
+                "order by [IngangsDatum] desc, [Hersteldatum] desc "}},
          {{New,
            "Werknemersgegevens",
            {"Werkgeversnummer", "Ingangsdatum", "Hersteldatum", "nationaliteit", "isolandcode", "codezvw", "sofinummer",
@@ -449,18 +451,18 @@ std::vector<StepNeeds> allNeeds()
                 "Hersteldatum "}}});
     // The table copies, side data, users and characteristics.
     needs.push_back({"KopieerTabel Beschikkinggegevens",
-                     {{Old, "SELECT * FROM [Beschikkinggegevens] ORDER BY Werkgeversnummer DESC, Werknemersnummer "
-                            "DESC, Ingangsdatum DESC, Hersteldatum DESC"},
+                     {{Old, "SELECT * FROM [Beschikkinggegevens] WHERE Werkgeversnummer = :WGNr AND "
+                            "Werknemersnummer = :WNNr ORDER BY Ingangsdatum DESC, Hersteldatum DESC"},
                       {New, "delete from [Beschikkinggegevens]"},
                       {New, "SELECT DISTINCT Werkgeversnummer, Werknemersnummer   FROM Werknemersgegevens  ORDER BY "
                             "Werkgeversnummer, Werknemersnummer"}}});
     needs.push_back({"KopieerTabel GrondslagWG",
-                     {{Old, "SELECT * FROM [GrondslagWG] ORDER BY Werkgeversnummer DESC, Ingangsdatum DESC"},
+                     {{Old, "SELECT * FROM [GrondslagWG] WHERE Werkgeversnummer = :WGNr ORDER BY Ingangsdatum DESC"},
                       {New, "delete from [grondslagwg]"},
                       {New, "SELECT DISTINCT Werkgeversnummer   FROM [Werkgever]  ORDER BY Werkgeversnummer"}}});
     needs.push_back({"KopieerTabel GrondslagWN",
-                     {{Old, "SELECT * FROM [GrondslagWN] ORDER BY Werkgeversnummer DESC, Werknemersnummer DESC, "
-                            "Ingangsdatum DESC, Hersteldatum DESC"},
+                     {{Old, "SELECT * FROM [GrondslagWN] WHERE Werkgeversnummer = :WGNr AND Werknemersnummer = :WNNr "
+                            "ORDER BY Ingangsdatum DESC, Hersteldatum DESC"},
                       {New, "delete from [grondslagwn]"}}});
     needs.push_back({"KopieerTabel Grootboek", {{Old, "SELECT * FROM [Grootboek]"}, {New, "delete from [Grootboek]"}}});
     needs.push_back({"KopieerTabel Cumulatieven",
@@ -469,8 +471,8 @@ std::vector<StepNeeds> allNeeds()
                             "CumOpnameVakantieUren, CumOpbouwADVuren, CumOpnameADVuren, CumOpbouwMeeruren, "
                             "CumOpnameMeeruren, CumgereserveerdVakantiegeld, CumGereserveerdVakantiedagen, "
                             "CumGereserveerdFeestdagen, CumGereserveerdKortVerzuim, CumKolom14 FROM [Cumulatieven] "
-                            "ORDER BY Werkgeversnummer DESC, Werknemersnummer DESC, Boekingsdatum DESC, Hersteldatum "
-                            "DESC"},
+                            "WHERE Werkgeversnummer = :WGNr AND Werknemersnummer = :WNNr ORDER BY Boekingsdatum DESC, "
+                            "Hersteldatum DESC"},
                       {New, "delete from [Cumulatieven]"},
                       {New, "UPDATE Werknemersgegevens    SET StartVakantieGeld  = :StartVakantieGeldInCenten / 100,   "
                             "     JaarloonVorigJaar  = :JaarloonVorigJaarInCenten / 100,        StartVakantiedagen = "
@@ -478,12 +480,12 @@ std::vector<StepNeeds> allNeeds()
                             "100,        StartKortVerzuim   = :StartKortVerzuimInCenten / 100  WHERE Werkgeversnummer "
                             "= :Werkgeversnummer    AND Werknemersnummer = :Werknemersnummer "}}});
     needs.push_back({"KopieerTabel Uitbetalingswijze",
-                     {{Old, "SELECT * FROM [Uitbetalingswijze] ORDER BY Werkgeversnummer DESC, Werknemersnummer DESC, "
-                            "Ingangsdatum DESC, Hersteldatum DESC"},
+                     {{Old, "SELECT * FROM [Uitbetalingswijze] WHERE Werkgeversnummer = :WGNr AND Werknemersnummer = "
+                            ":WNNr ORDER BY Ingangsdatum DESC, Hersteldatum DESC"},
                       {New, "delete from [Uitbetalingswijze]"}}});
     needs.push_back({"KopieerTabel Afdrachtgegevens",
-                     {{Old, "SELECT * FROM [Afdrachtgegevens] ORDER BY Werkgeversnummer DESC, Werknemersnummer DESC, "
-                            "Ingangsdatum DESC, Hersteldatum DESC"},
+                     {{Old, "SELECT * FROM [Afdrachtgegevens] WHERE Werkgeversnummer = :WGNr AND Werknemersnummer = "
+                            ":WNNr ORDER BY Ingangsdatum DESC, Hersteldatum DESC"},
                       {New, "delete from [Afdrachtgegevens]"}}});
     needs.push_back({"KopieerTabel prUitbetaalBrief",
                      {{Old, "SELECT * FROM [prUitbetaalBrief]"}, {New, "delete from [prUitbetaalBrief]"}}});

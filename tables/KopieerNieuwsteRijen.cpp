@@ -8,11 +8,12 @@
 #include "tables/KopieerModi.h"
 #include "tables/OpeningCumulatieven.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,49 +23,118 @@ namespace {
 
 using db::equalsIgnoringCase;
 
-std::uint64_t sleutel(int werkgeversnummer, int werknemersnummer)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(werkgeversnummer)) << 32) |
-           static_cast<std::uint32_t>(werknemersnummer);
-}
-
-// The converted employers or employees of the working copy (2024 employer, employee or -1), read whole before
-// anything is written: the copy of Cumulatieven writes into the very table this walk reads.
-std::unordered_set<std::uint64_t> leesEenheden(db::Connection& workingCopy, bool perWerkgever)
-{
-    db::Query walk(workingCopy, perWerkgever ? "SELECT DISTINCT Werkgeversnummer   FROM [Werkgever]  ORDER BY "
-                                               "Werkgeversnummer"
-                                             : "SELECT DISTINCT Werkgeversnummer, Werknemersnummer   FROM "
-                                               "Werknemersgegevens  ORDER BY Werkgeversnummer, Werknemersnummer");
-    std::unordered_set<std::uint64_t> eenheden;
-    walk.open();
-    const db::Field werkgever = walk.field("Werkgeversnummer");
-    const std::optional<db::Field> werknemer = walk.findField("Werknemersnummer");
-    for (; !walk.eof(); walk.next())
-        eenheden.insert(sleutel(werkgever.asInteger(), werknemer ? werknemer->asInteger() : -1));
-    walk.close();
-    return eenheden;
-}
-
-// One pass over the whole source, newest row of every employee (employer) first: the order of the version
-// index, read backwards.
 // GrondslagWG holds rows per employer, every other table rows per employee.
 bool isPerWerkgever(const std::string& bronTabel)
 {
     return db::toLower(bronTabel.substr(0, 11)) == "grondslagwg";
 }
 
+// The columns that order the versions of an employee (employer), newest first.
+std::vector<std::string> versieKolommen(const std::string& bronTabel)
+{
+    if (equalsIgnoringCase(bronTabel, "Cumulatieven"))
+        return {"Boekingsdatum", "Hersteldatum"};
+    if (isPerWerkgever(bronTabel))
+        return {"Ingangsdatum"};
+    return {"Ingangsdatum", "Hersteldatum"};
+}
+
+// The versions of one employee (employer), newest first: the version index read backwards, so that only
+// the newest is read; of versions equal in their dates the one the index gives first, as a walk over the whole
+// index would meet it.
 std::string bronSql(const std::string& bronTabel, const std::string& doelTabel)
 {
     // The opening row of Cumulatieven reads a few of its many columns.
     const std::string kolommen =
         equalsIgnoringCase(doelTabel, "Cumulatieven") ? OpeningCumulatieven::bronKolommen() : std::string("*");
-    const std::string select = "SELECT " + kolommen + " FROM [" + bronTabel + "] ORDER BY Werkgeversnummer DESC";
-    if (equalsIgnoringCase(bronTabel, "Cumulatieven"))
-        return select + ", Werknemersnummer DESC, Boekingsdatum DESC, Hersteldatum DESC";
-    if (isPerWerkgever(bronTabel))
-        return select + ", Ingangsdatum DESC";
-    return select + ", Werknemersnummer DESC, Ingangsdatum DESC, Hersteldatum DESC";
+    std::string sql = "SELECT " + kolommen + " FROM [" + bronTabel + "] WHERE Werkgeversnummer = :WGNr";
+    if (!isPerWerkgever(bronTabel))
+        sql += " AND Werknemersnummer = :WNNr";
+    std::string volgorde;
+    for (const std::string& kolom : versieKolommen(bronTabel))
+        volgorde += (volgorde.empty() ? " ORDER BY " : ", ") + kolom + " DESC";
+    return sql + volgorde;
+}
+
+// An employee (employer, with werknemersnummer -1) the working copy holds and the run carries over, under its
+// 2023 and 2024 employer number.
+struct Eenheid {
+    int oudWerkgeversnummer;
+    int nieuwWerkgeversnummer;
+    int werknemersnummer;
+};
+
+// The employees (employers) of the working copy: all of them count for the progress, the ones carried over
+// from 2023 are copied.
+struct Eenheden {
+    std::vector<Eenheid> overgenomen;
+    std::size_t aantal = 0;
+};
+
+// The converted employers or employees of the working copy that this run carries over from 2023, in the
+// order of the source's version index read backwards (by 2023 employer, then employee, both descending). Read
+// whole before anything is written: the copy of Cumulatieven writes into the very table this walk reads.
+Eenheden leesEenheden(db::Connection& workingCopy, const run::RunState& state, bool perWerkgever)
+{
+    db::Query walk(workingCopy, perWerkgever ? "SELECT DISTINCT Werkgeversnummer   FROM [Werkgever]  ORDER BY "
+                                               "Werkgeversnummer"
+                                             : "SELECT DISTINCT Werkgeversnummer, Werknemersnummer   FROM "
+                                               "Werknemersgegevens  ORDER BY Werkgeversnummer, Werknemersnummer");
+    Eenheden eenheden;
+    walk.open();
+    const db::Field werkgever = walk.field("Werkgeversnummer");
+    const std::optional<db::Field> werknemer = walk.findField("Werknemersnummer");
+    for (; !walk.eof(); walk.next()) {
+        ++eenheden.aantal;
+        const int nieuw = werkgever.asInteger();
+        const int werknemersnummer = werknemer ? werknemer->asInteger() : -1;
+        // Only those carried over from 2023 under the number this run gave them.
+        const int oud = state.GetOldWGNummer(nieuw);
+        if (state.IsGeselecteerd(oud, werknemersnummer) && state.GetNewWGNummer(oud) == nieuw)
+            eenheden.overgenomen.push_back({oud, nieuw, werknemersnummer});
+    }
+    walk.close();
+    std::sort(eenheden.overgenomen.begin(), eenheden.overgenomen.end(), [](const Eenheid& a, const Eenheid& b) {
+        return std::pair(a.oudWerkgeversnummer, a.werknemersnummer) >
+               std::pair(b.oudWerkgeversnummer, b.werknemersnummer);
+    });
+    return eenheden;
+}
+
+// Starts the check of the values the copy orders and selects by, beside the steps: the employer and employee
+// numbers of every row, the version dates of every row of an employee (employer) the run carries over.
+void startControles(run::Conversion& conversion, const std::string& bronTabel)
+{
+    const bool perWerkgever = isPerWerkgever(bronTabel);
+    const std::string werknemerKolom = perWerkgever ? std::string() : "Werknemersnummer";
+    db::TableRules nummers{bronTabel, {{"Werkgeversnummer", db::ValueKind::WholeNumber, db::NullIs::Refused}},
+                           "Werkgeversnummer", werknemerKolom};
+    if (!perWerkgever)
+        nummers.columns.push_back({"Werknemersnummer", db::ValueKind::WholeNumber, db::NullIs::Refused});
+    db::TableRules datums{bronTabel, {}, "Werkgeversnummer", werknemerKolom};
+    for (const std::string& kolom : versieKolommen(bronTabel))
+        datums.columns.push_back({kolom, db::ValueKind::Date, db::NullIs::Refused});
+    // The selected employees (employers) per 2023 employer, as JSON lists for the check's statement.
+    std::map<int, std::string> geselecteerd;
+    if (perWerkgever)
+        for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
+            geselecteerd[werkgever.Werkgeversnummer];
+    else
+        for (const run::TWerknemer& werknemer : conversion.state.GeselecteerdeWerknemers) {
+            std::string& lijst = geselecteerd[werknemer.Werkgeversnummer];
+            lijst += (lijst.empty() ? "" : ",") + std::to_string(werknemer.Werknemersnummer);
+        }
+    conversion.checkBeside([nummers, datums, geselecteerd, perWerkgever](db::Connection& oud) {
+        db::checkStoredValues(oud, nummers);
+        for (const auto& [werkgever, werknemers] : geselecteerd)
+            if (perWerkgever)
+                db::checkStoredValues(oud, datums, "\"Werkgeversnummer\" = ?", {std::int64_t{werkgever}});
+            else
+                db::checkStoredValues(oud, datums,
+                                      "\"Werkgeversnummer\" = ? AND \"Werknemersnummer\" IN "
+                                      "(SELECT value FROM json_each(?))",
+                                      {std::int64_t{werkgever}, "[" + werknemers + "]"});
+    });
 }
 
 // Which 2023 row a failure is about, in front of its message.
@@ -90,80 +160,44 @@ class NieuwsteRijKopie {
 
     void run()
     {
-        const auto eenheden = leesEenheden(m_conversion.newConn, m_perWerkgever);
-        const std::string aantal = std::to_string(eenheden.size());
         const run::RunState& state = m_conversion.state;
+        const Eenheden eenheden = leesEenheden(m_conversion.newConn, state, m_perWerkgever);
+        startControles(m_conversion, m_bronTabel);
+        const std::string aantal = std::to_string(eenheden.aantal);
         m_doel.open();
         if (equalsIgnoringCase(m_doelTabel, "Cumulatieven"))
             m_opening.emplace(m_conversion.newConn, m_doel);
-        m_bron.open();
-        const int werkgever = m_bron.field("Werkgeversnummer").index();
-        const int werknemer = m_perWerkgever ? -1 : m_bron.field("Werknemersnummer").index();
-        const db::RowPlace plaats{m_bronTabel, m_bron.field(werkgever),
-                                  werknemer >= 0 ? std::optional(m_bron.field(werknemer)) : std::nullopt};
-        const std::vector<db::Field> versiedatums = versieDatums();
-        std::optional<std::uint64_t> vorige;
-        bool geselecteerd = false;
         int teller = 0;
-        for (; !m_bron.eof() && !state.Annuleren; m_bron.next()) {
-            const int oudWerkgeversnummer = rijNummer(*plaats.werkgever, plaats);
-            const int werknemersnummer = plaats.werknemer ? rijNummer(*plaats.werknemer, plaats) : -1;
-            const std::uint64_t oud = sleutel(oudWerkgeversnummer, werknemersnummer);
-            const bool nieuweEenheid = vorige != oud;
-            if (nieuweEenheid) {
-                vorige = oud;
-                geselecteerd = state.IsGeselecteerd(oudWerkgeversnummer, werknemersnummer);
+        for (const Eenheid& eenheid : eenheden.overgenomen) {
+            if (state.Annuleren)
+                break;
+            m_bron.param("WGNr").setInteger(eenheid.oudWerkgeversnummer);
+            if (!m_perWerkgever)
+                m_bron.param("WNNr").setInteger(eenheid.werknemersnummer);
+            m_bron.open();
+            if (!m_bron.eof()) {
+                if (!m_opening && !m_kopieerder)
+                    bereidKolommenVoor(); // a failure here is about the tables, not the row
+                try {
+                    if (m_opening)
+                        m_opening->schrijf(m_bron, eenheid.nieuwWerkgeversnummer);
+                    else
+                        kopieerRij(eenheid.nieuwWerkgeversnummer);
+                } catch (const std::exception& error) {
+                    throw db::DbError(welkeRij(eenheid.oudWerkgeversnummer, eenheid.werknemersnummer) +
+                                      error.what());
+                }
+                toonVoortgang(m_conversion, m_doelTabel, ++teller, aantal);
             }
-            if (!geselecteerd)
-                continue;
-            // The dates that ordered the versions, of every version of a unit carried over.
-            for (const db::Field& datum : versiedatums)
-                db::checkRowValue(datum, db::ValueKind::Date, db::NullIs::Refused, plaats);
-            if (!nieuweEenheid)
-                continue; // an older version of the one just handled
-            // Only employees (employers) the working copy holds, under the number this run gave them.
-            const int nieuwWerkgeversnummer = state.GetNewWGNummer(oudWerkgeversnummer);
-            if (!eenheden.count(sleutel(nieuwWerkgeversnummer, werknemersnummer)) ||
-                state.GetOldWGNummer(nieuwWerkgeversnummer) != oudWerkgeversnummer)
-                continue;
-            if (!m_opening && !m_kopieerder)
-                bereidKolommenVoor(); // a failure here is about the tables, not the row
-            try {
-                if (m_opening)
-                    m_opening->schrijf(m_bron, nieuwWerkgeversnummer);
-                else
-                    kopieerRij(nieuwWerkgeversnummer);
-            } catch (const std::exception& error) {
-                throw db::DbError(welkeRij(oudWerkgeversnummer, werknemersnummer) + error.what());
-            }
-            toonVoortgang(m_conversion, m_doelTabel, ++teller, aantal);
+            m_bron.close();
         }
-        m_bron.close();
         m_doel.close();
         // Those without a row in the source count as walked too.
-        if (!state.Annuleren && teller != static_cast<int>(eenheden.size()))
-            toonVoortgang(m_conversion, m_doelTabel, static_cast<int>(eenheden.size()), aantal);
+        if (!state.Annuleren && teller != static_cast<int>(eenheden.aantal))
+            toonVoortgang(m_conversion, m_doelTabel, static_cast<int>(eenheden.aantal), aantal);
     }
 
   private:
-    // An employer or employee number of the row, which the walk groups and selects by.
-    static int rijNummer(const db::Field& nummer, const db::RowPlace& plaats)
-    {
-        db::checkRowValue(nummer, db::ValueKind::WholeNumber, db::NullIs::Refused, plaats);
-        return nummer.asInteger();
-    }
-
-    // The source columns the walk orders the versions by, after the employer and employee.
-    std::vector<db::Field> versieDatums()
-    {
-        std::vector<db::Field> datums;
-        const bool cumulatieven = equalsIgnoringCase(m_bronTabel, "Cumulatieven");
-        for (const char* kolom : {cumulatieven ? "Boekingsdatum" : "Ingangsdatum", "Hersteldatum"})
-            if (!m_perWerkgever || std::string_view(kolom) != "Hersteldatum")
-                datums.push_back(m_bron.field(kolom));
-        return datums;
-    }
-
     void kopieerRij(int nieuwWerkgeversnummer)
     {
         if (!m_kopieerder)

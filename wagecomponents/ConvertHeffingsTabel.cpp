@@ -485,7 +485,7 @@ void StartHeffingsControles(run::Conversion& conversion)
     std::vector<int> werkgevers;
     for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
         werkgevers.push_back(werkgever.Werkgeversnummer);
-    conversion.taxValueCheck.start(conversion.oldConn.file(), [werkgevers](db::Connection& oud) {
+    conversion.checkBeside([werkgevers](db::Connection& oud) {
         for (const char* tabel : {"HeffingsRegels", "HeffingsGegevens"})
             for (const int werkgever : werkgevers)
                 controleerHeffingsTabel(oud, tabel, werkgever);

@@ -131,9 +131,11 @@ TEST_F(NieuwsteRijenTest, EveryEmployeeOnceWhileTheirRowsAreUpdated)
     EXPECT_EQ(statussenMet("Kopiëren Cumulatieven").back(), "Kopiëren Cumulatieven (300 / 300)");
 }
 
-TEST_F(NieuwsteRijenTest, NewestOfThreeVersionsBecomesTheOpenVersion)
+TEST_F(NieuwsteRijenTest, NewestOfTheVersionsBecomesTheOpenVersion)
 {
+    // Of two versions alike in both dates, the one stored last is the newest.
     const char* versies[][3] = {
+        {"2023-03-01", "2023-06-15", "eerder opgeslagen"},
         {"2022-01-01", "2022-01-01", "oud"},
         {"2023-03-01", "2023-03-01", "eerdere correctie"},
         {"2023-03-01", "2023-06-15", "nieuwste"},

@@ -45,7 +45,8 @@ TablesFixture::TablesFixture() : conversion(state, ui, folders(dir))
     schema::createDatabase(oldFile, schema::Edition::Pxl2023);
     schema::createDatabase(newFile, schema::Edition::Pxl2024);
     schema::createDatabase(constFile, schema::Edition::Constants);
-    conversion.oldConn.open(oldFile);
+    // As in a run, others may read last year's database: the checks beside the steps do.
+    conversion.oldConn.open(oldFile, db::LockMode::Shared);
     conversion.newConn.open(newFile);
     conversion.newConstConn.open(constFile);
     conversion.oldConn.setFastWrites();
