@@ -97,6 +97,11 @@ public:
         m_ingangsdatum = m_doel.field("Ingangsdatum").index();
         m_hersteldatum = m_doel.field("Hersteldatum").index();
         m_maxDatum = db::toStorage(db::fromDateTime(db::MaxDatum), m_doel.field(m_ingangsdatum).type());
+        m_kolommen.emplace(Kolommen{m_doel.field("Werkgeversnummer"), m_doel.field("Werknemersnummer"),
+                                    m_doel.field("Heffingstype"), m_doel.field("RegelType"),
+                                    m_doel.field("Fondsnummer"), m_doel.field("BPDType"),
+                                    m_doel.field("BerekenViaVCR"), m_doel.field("Cumulatief"),
+                                    m_doel.field("Deelname")});
         for (const run::TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
             converteerWerkgever(werkgever.Werkgeversnummer, werkgever.NieuwWerkgeversnummer);
         m_doel.close();
@@ -175,20 +180,21 @@ private:
     void schrijfRegel(const FondsRegel& fonds, const db::Value (&aandeel)[AandeelKolommen], int regeltype,
                       int nieuwWerkgeversnummer, int werknemersnummer, int nieuwFonds, int deelname)
     {
+        Kolommen& k = *m_kolommen;
         m_doel.append();
-        m_doel.field("Werkgeversnummer").setInteger(nieuwWerkgeversnummer);
-        m_doel.field("Werknemersnummer").setInteger(werknemersnummer);
-        m_doel.field("Heffingstype").setInteger(0);
+        k.werkgeversnummer.setInteger(nieuwWerkgeversnummer);
+        k.werknemersnummer.setInteger(werknemersnummer);
+        k.heffingstype.setInteger(0);
         m_doel.setFieldValue(m_ingangsdatum, m_maxDatum);
         m_doel.setFieldValue(m_hersteldatum, m_maxDatum);
-        m_doel.field("RegelType").setInteger(regeltype);
-        m_doel.field("Fondsnummer").setInteger(nieuwFonds);
+        k.regelType.setInteger(regeltype);
+        k.fondsnummer.setInteger(nieuwFonds);
         for (int i = 0; i < AandeelKolommen; ++i)
             m_doel.field(m_aandeelDoel[i]).setValue(aandeel[i]);
-        m_doel.field("BPDType").setValue(fonds.bpdType);
-        m_doel.field("BerekenViaVCR").setValue(fonds.berekenViaVcr);
-        m_doel.field("Cumulatief").setFloat(0);
-        m_doel.field("Deelname").setInteger(deelname);
+        k.bpdType.setValue(fonds.bpdType);
+        k.berekenViaVcr.setValue(fonds.berekenViaVcr);
+        k.cumulatief.setFloat(0);
+        k.deelname.setInteger(deelname);
         if (fonds.pensioen)
             for (std::size_t i = 0; i < 6; ++i)
                 m_doel.field(m_pensioenDoel[i]).setValue((*fonds.pensioen)[i]);
@@ -205,6 +211,12 @@ private:
     int m_ingangsdatum = -1;
     int m_hersteldatum = -1;
     db::Value m_maxDatum; // 31-12-9999 as the date columns store it, made once
+    // The columns every line sets, looked up once.
+    struct Kolommen {
+        db::Field werkgeversnummer, werknemersnummer, heffingstype, regelType, fondsnummer, bpdType, berekenViaVcr,
+            cumulatief, deelname;
+    };
+    std::optional<Kolommen> m_kolommen;
 };
 
 } // namespace
