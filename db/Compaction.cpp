@@ -67,9 +67,7 @@ void CompactNewDatabase(run::Conversion& conversion)
         return;
     // The last step before the working copy replaces the 2024 database: what was converted from a damaged
     // 2023 database, or from values outside the storage conventions, must never get there.
-    conversion.integrityCheck.waitUntilPassed();
-    for (BackgroundIntegrityCheck& check : conversion.valueChecks)
-        check.waitUntilPassed();
+    conversion.waitForChecksBeside();
     try {
         conversion.oldConn.close();
         conversion.newConn.close();

@@ -76,6 +76,15 @@ struct Conversion {
         valueChecks.emplace_back().start(oldConn.file(), std::move(check));
     }
 
+    // Waits for the checks of the 2023 database running beside the steps: returns when all passed, raises the
+    // first finding otherwise. What leaves the working copy waits for them.
+    void waitForChecksBeside()
+    {
+        integrityCheck.waitUntilPassed();
+        for (db::BackgroundIntegrityCheck& check : valueChecks)
+            check.waitUntilPassed();
+    }
+
     void status(const std::string& text)
     {
         interaction.setStatus(text);

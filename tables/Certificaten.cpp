@@ -41,8 +41,9 @@ bool AltFileExists(const fs::path& file)
 void ConvertCertificaten(run::Conversion& conversion)
 {
     conversion.status("Voorbereiden converteren persoonlijke certificaten");
-    // The key files land outside the working copy: only from a sound 2023 database.
-    conversion.integrityCheck.waitUntilPassed();
+    // The key files land outside the working copy: only from a 2023 database that is sound and whose values
+    // the run could take.
+    conversion.waitForChecksBeside();
     metVoorvoegsel("ConvertCertificaten", [&] {
         const fs::path keyFiles = conversion.settings.programFolder / KeyFilesMap;
         fs::create_directories(keyFiles);

@@ -156,6 +156,31 @@ TEST_F(InputSafetyTest, NothingConvertedFromADamaged2023DatabaseLeavesTheWorking
     EXPECT_FALSE(fs::exists(folders.newFolder() / "KeyFiles" / "sleutel.key"));
 }
 
+// The values of the largest tables are checked beside the steps; a value no step trips over (here in a tax line
+// of a correction, which no step carries over) still stops the run before anything leaves the working copy.
+TEST_F(InputSafetyTest, AValueFoundBesideTheStepsKeepsTheKeyFilesAndThe2024DatabaseAsTheyWere)
+{
+    RunFolders::exec(folders.oldDatabase(), "INSERT INTO Certificaat (id, bestand, wachtwoord, betrouwbaar, "
+                                            "is_keyfile) VALUES (1, 'sleutel.key', 'sleutel.key', -1, -1); "
+                                            "INSERT INTO Heffingsregels (Werkgeversnummer, Werknemersnummer, "
+                                            "Ingangsdatum, Hersteldatum, Heffingstype, Kolomnummer, "
+                                            "Looncomponentnummer, Fondsnummer, Percentage) VALUES (4, 401, "
+                                            "'2023-01-01', '2023-02-01', 0, 3, 1, 0, 'veel')");
+    fs::create_directories(folders.oldFolder() / "Certificaten");
+    std::ofstream(folders.oldFolder() / "Certificaten" / "sleutel.key") << "geheim";
+
+    const RunOutcome outcome = start();
+
+    EXPECT_EQ(outcome, RunOutcome::Failed);
+    EXPECT_NE(fatalMessage().find("De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer "
+                                  "401, kolom \"Percentage\", waarde \"veel\" (geen bedrag)."),
+              std::string::npos)
+        << fatalMessage();
+    expectNewDatabaseUntouched();
+    expectInputsUntouched();
+    EXPECT_FALSE(fs::exists(folders.newFolder() / "KeyFiles" / "sleutel.key"));
+}
+
 // A step that reads a damaged page fails on it, maybe before the check has found the damage; the run
 // still names the damaged file to restore, not the step's technical error.
 TEST_F(InputSafetyTest, AStepFailingOnDamageNamesTheDamaged2023Database)
