@@ -13,11 +13,13 @@ std::string toLower(std::string_view text)
     return lower;
 }
 
+// Names of tables, columns and parameters: ASCII letters, compared without a call per character, as the
+// data layer compares them for every row it writes.
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 FieldType fieldTypeOf(std::string_view declaredType)

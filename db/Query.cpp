@@ -60,19 +60,8 @@ Parameter& Query::param(std::string_view name)
     prepare();
     if (!name.empty() && name.front() == ':')
         name.remove_prefix(1);
-    // Set for every row of a step: compare with the lower-cased names without building a string.
-    const auto sameName = [name](std::string_view lower) {
-        if (lower.size() != name.size())
-            return false;
-        for (size_t i = 0; i < name.size(); ++i) {
-            const char c = name[i];
-            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i])
-                return false;
-        }
-        return true;
-    };
     for (auto& [parameterName, parameter] : m_parameters)
-        if (sameName(parameterName))
+        if (equalsIgnoringCase(parameterName, name))
             return parameter;
     throw DbError("Parameter '" + std::string(name) + "' not found");
 }

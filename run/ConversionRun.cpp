@@ -44,6 +44,7 @@
 #include <chrono>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace pxl::run {
 
@@ -283,13 +284,13 @@ std::string findingBesideTheSteps(Conversion& conversion, std::string message)
     for (db::BackgroundIntegrityCheck& check : conversion.valueChecks) {
         try {
             check.waitUntilPassed();
-        } catch (const std::exception& finding) {
-            const bool isFinding = dynamic_cast<const db::InvalidValue*>(&finding) != nullptr ||
-                                   dynamic_cast<const db::DamagedDatabase*>(&finding) != nullptr;
-            if (isFinding && !valueFound) {
+        } catch (const db::InvalidValue& finding) {
+            if (!std::exchange(valueFound, true))
                 message = finding.what();
-                valueFound = true;
-            }
+        } catch (const db::DamagedDatabase& finding) {
+            if (!std::exchange(valueFound, true))
+                message = finding.what();
+        } catch (const std::exception&) {
         }
     }
     try {
