@@ -98,6 +98,11 @@ public:
         if (m_usage)
             m_usage->rowRead();
     }
+    void noteRowsRead(std::int64_t rows)
+    {
+        if (m_usage)
+            m_usage->addRowsRead(rows);
+    }
 
     // Collects every distinct Jet SQL text the connection translates from now on (for the test that keeps
     // the steps' list of needs complete); nullptr stops.

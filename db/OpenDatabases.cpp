@@ -153,6 +153,7 @@ void OpenDatabases(run::Conversion& conversion)
     try {
         conversion.integrityCheck.abandon();
         conversion.valueChecks.clear();
+        conversion.vakantiedagenVooruit.reset();
         conversion.status("Databases openen...");
         if (conversion.state.DatabaseDriver.empty())
             throw PlainMessage("Geselecteerde database driver is incorrect.");

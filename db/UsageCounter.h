@@ -26,6 +26,8 @@ public:
     explicit UsageCounter(bool countTablesOnFirstOpen = false) : m_countOnOpen(countTablesOnFirstOpen) {}
 
     void rowRead() { ++m_rowsRead; }
+    // Rows another connection read on this one's behalf.
+    void addRowsRead(std::int64_t rows) { m_rowsRead += rows; }
     void rowChanged(int sqliteOperation, const char* table);
     void tableRead(const char* table);
 

@@ -10,8 +10,13 @@
 
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace pxl::tables {
+class VakantiedagenVooruit;
+}
 
 namespace pxl::run {
 
@@ -67,6 +72,9 @@ struct Conversion {
     // tables copied by their newest row), each on a thread of its own beside the steps. What leaves the working
     // copy waits for all of them.
     std::list<db::BackgroundIntegrityCheck> valueChecks;
+    // The holiday balances being replayed ahead for the holiday-days step, which takes them over; empty when
+    // none are.
+    std::shared_ptr<tables::VakantiedagenVooruit> vakantiedagenVooruit;
     // The time of every step the last run finished, in run order; for reports and benchmarks.
     std::vector<StepTiming> stepTimings;
 

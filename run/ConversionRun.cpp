@@ -59,6 +59,7 @@ const char* const ReplaceFailed =
 
 void closeConnections(Conversion& conversion)
 {
+    conversion.vakantiedagenVooruit.reset();
     for (db::Connection* connection : {&conversion.oldConn, &conversion.newConn, &conversion.newConstConn}) {
         try {
             connection->close();
@@ -188,7 +189,12 @@ std::vector<RunStep> conversionSteps()
              employers::ConvertWerkgevers(c);
          },
          1},
-        {"ConvertWerknemersgegevens", employers::ConvertWerknemersgegevens, 1},
+        {"ConvertWerknemersgegevens",
+         [](Conversion& c) {
+             employers::ConvertWerknemersgegevens(c);
+             tables::StartVakantiedagenVooruit(c);
+         },
+         1},
         {"ConvertLooncomponenten", wagecomponents::ConvertLooncomponenten, 1},
         {"ConvertSociaalFondsWG", wagecomponents::ConvertSociaalFondsWG, 1},
         {"ConvertHeffingsTabel HeffingsRegels",

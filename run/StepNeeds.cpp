@@ -402,7 +402,10 @@ std::vector<StepNeeds> allNeeds()
           {Old, "select [Werknemersnummer], count(*) as [Versies] from [Werknemersgegevens] where "
                 "[Werkgeversnummer] = :WGNr group by [Werknemersnummer] order by [Werknemersnummer]"},
           {Old, "select * from [Werknemersgegevens] where [Werkgeversnummer] = :WGNr and [Werknemersnummer] = :WNNr "
-                "order by [IngangsDatum] desc, [Hersteldatum] desc "}},
+                "order by [IngangsDatum] desc, [Hersteldatum] desc "},
+          // The employees whose holiday days are replayed ahead, as the holiday-days step walks them.
+          {New, "SELECT distinct WN.Werkgeversnummer, WN.Werknemersnummer   FROM Werkgever WG, WerknemersGegevens WN  "
+                "WHERE WG.Werkgeversnummer = WN.Werkgeversnummer    AND WG.RegelingVakantieDgnToepassen = True "}},
          {{New,
            "Werknemersgegevens",
            {"Werkgeversnummer", "Ingangsdatum", "Hersteldatum", "nationaliteit", "isolandcode", "codezvw", "sofinummer",

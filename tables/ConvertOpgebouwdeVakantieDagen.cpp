@@ -5,13 +5,18 @@
 #include "db/Transaction.h"
 #include "db/ValueChecks.h"
 #include "run/Conversion.h"
+#include "db/UsageCounter.h"
 #include "tables/Vakantiedagen.h"
+#include "tables/VakantiedagenVooruit.h"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cctype>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pxl::tables {
 
@@ -42,7 +47,7 @@ class VakantiedagenConversie {
     explicit VakantiedagenConversie(run::Conversion& conversion)
         : m_conversion(conversion), m_vakantiedagen(conversion.oldConn),
           m_werknemers(conversion.newConn, WerknemersSql), m_insert(conversion.newConn, InsertSql),
-          m_delete(conversion.newConn, DeleteSql)
+          m_delete(conversion.newConn, DeleteSql), m_vooruit(std::exchange(conversion.vakantiedagenVooruit, nullptr))
     {
     }
 
@@ -52,19 +57,33 @@ class VakantiedagenConversie {
         const std::string aantal = std::to_string(totaal);
         int teller = 0;
         for (m_werknemers.open(); !m_werknemers.eof() && !m_conversion.state.Annuleren; m_werknemers.next()) {
-            converteer(m_werknemers.field(0).asInteger(), m_werknemers.field(1).asInteger());
+            converteer(m_werknemers.field(0).asInteger(), m_werknemers.field(1).asInteger(),
+                       static_cast<std::size_t>(teller));
             ++teller;
             m_conversion.interaction.setRowProgress(teller, totaal);
             m_conversion.status(std::string("Kopiëren ") + TabelInStatus + " (" + std::to_string(teller) + " / " +
                                 aantal + ")");
         }
         m_werknemers.close();
+        if (m_vooruit) {
+            db::UsageCounter* teller = m_conversion.oldConn.usageCounter();
+            for (const std::string& tabel : m_vooruit->stop())
+                if (teller)
+                    teller->tableRead(tabel.c_str());
+        }
     }
 
   private:
-    void converteer(int werkgeversnummer, int werknemersnummer)
+    void converteer(int werkgeversnummer, int werknemersnummer, std::size_t positie)
     {
         const int oudWerkgeversnummer = m_conversion.state.GetOldWGNummer(werkgeversnummer);
+        if (m_vooruit) {
+            if (auto saldi = m_vooruit->neem(positie, {werkgeversnummer, werknemersnummer, oudWerkgeversnummer})) {
+                m_conversion.oldConn.noteRowsRead(saldi->gelezenRijen);
+                schrijf(werkgeversnummer, werknemersnummer, saldi->resultaat);
+                return;
+            }
+        }
         VakantiedagenSaldi saldi;
         try {
             saldi =
@@ -76,12 +95,18 @@ class VakantiedagenConversie {
                                      ", in 2023 werkgever " + std::to_string(oudWerkgeversnummer) + ", werknemer " +
                                      std::to_string(werknemersnummer) + ")");
         }
-        if (saldi.resultaat.empty())
+        schrijf(werkgeversnummer, werknemersnummer, saldi.resultaat);
+    }
+
+    // Replaces the employee's rows by the balances; an employee without any balance keeps the rows.
+    void schrijf(int werkgeversnummer, int werknemersnummer, const Grootboek& resultaat)
+    {
+        if (resultaat.empty())
             return;
         m_delete.param("WerkgeversNummer").setInteger(werkgeversnummer);
         m_delete.param("Werknemersnummer").setInteger(werknemersnummer);
         m_delete.execute();
-        for (const VakantieBoeking& saldo : saldi.resultaat) {
+        for (const VakantieBoeking& saldo : resultaat) {
             m_insert.param("Werkgeversnummer").setInteger(werkgeversnummer);
             m_insert.param("Werknemersnummer").setInteger(werknemersnummer);
             m_insert.param("DatumOpbouw").setDateTime(saldo.datumOpbouw);
@@ -98,6 +123,7 @@ class VakantiedagenConversie {
     db::Query m_werknemers;
     db::Query m_insert;
     db::Query m_delete;
+    std::shared_ptr<VakantiedagenVooruit> m_vooruit; // the balances replayed ahead, when they were
 };
 
 } // namespace
@@ -115,10 +141,33 @@ bool TekstIsWaar(std::string_view tekst)
     return std::find(Waar.begin(), Waar.end(), hoofdletters) != Waar.end();
 }
 
-void ConvertOpgebouwdeVakantieDagen(run::Conversion& conversion)
+void StartVakantiedagenVooruit(run::Conversion& conversion)
 {
+    conversion.vakantiedagenVooruit.reset();
     if (conversion.state.Annuleren)
         return;
+    try {
+        std::vector<VakantiedagenWerknemer> werknemers;
+        db::Query query(conversion.newConn, WerknemersSql);
+        for (query.open(); !query.eof(); query.next()) {
+            const int werkgeversnummer = query.field(0).asInteger();
+            werknemers.push_back(
+                {werkgeversnummer, query.field(1).asInteger(), conversion.state.GetOldWGNummer(werkgeversnummer)});
+        }
+        query.close();
+        conversion.vakantiedagenVooruit = std::make_shared<VakantiedagenVooruit>(
+            conversion.oldConn.file(), Jaar, Afsluitdatum, std::move(werknemers));
+    } catch (const std::exception&) {
+        // Only a head start: the step itself reads what it needs and reports what goes wrong.
+    }
+}
+
+void ConvertOpgebouwdeVakantieDagen(run::Conversion& conversion)
+{
+    if (conversion.state.Annuleren) {
+        conversion.vakantiedagenVooruit.reset();
+        return;
+    }
     conversion.status(std::string("Voorbereiden converteren ") + TabelInStatus);
     try {
         db::Transaction transaction(conversion.newConn);

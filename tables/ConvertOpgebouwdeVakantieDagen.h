@@ -16,6 +16,11 @@ namespace pxl::tables {
 // "Conversie afgebroken. De tabel "OpgebouwdeVakantieDagen" kon niet succesvol worden geconverteerd.".
 void ConvertOpgebouwdeVakantieDagen(run::Conversion& conversion);
 
+// Starts replaying the balances of the employees the step will walk, from the 2023 database on a thread of its
+// own, as soon as the working copy holds the employers and employees: the step takes them over instead of
+// replaying them itself.
+void StartVakantiedagenVooruit(run::Conversion& conversion);
+
 // The general text-to-boolean rule: after trimming and upper-casing, JA, YES, J, Y, WAAR, TRUE, 1 and -1
 // are true, everything else is false.
 bool TekstIsWaar(std::string_view tekst);

@@ -1,9 +1,11 @@
 // The run step: which employees it walks, what it stores for them, what it leaves alone, and how it ends
-// on failure and cancel.
+// on failure and cancel; each with the balances replayed by the step itself and replayed ahead, as a run
+// does.
 
 #include "tables/ConvertOpgebouwdeVakantieDagen.h"
 
 #include "HolidayDatabases.h"
+#include "run/Conversion.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -19,8 +21,20 @@ using tables::ConvertOpgebouwdeVakantieDagen;
 const char* const Afgebroken =
     "Conversie afgebroken. De tabel \"OpgebouwdeVakantieDagen\" kon niet succesvol worden geconverteerd.";
 
-class ConvertOpgebouwdeVakantieDagenTest : public ::testing::Test {
+class ConvertOpgebouwdeVakantieDagenTest : public ::testing::TestWithParam<bool> {
   protected:
+    // The step; ahead (the parameter), the balances are replayed on a thread of their own from the moment
+    // the working copy holds the employees, with the 2023 database opened as a run opens it.
+    void converteer()
+    {
+        if (GetParam()) {
+            db.conversion.oldConn.open(db.dir / "pxlx2023.mdb", db::LockMode::Shared, db::Access::ReadOnly);
+            tables::StartVakantiedagenVooruit(db.conversion);
+        }
+        ConvertOpgebouwdeVakantieDagen(db.conversion);
+        EXPECT_FALSE(db.conversion.vakantiedagenVooruit) << "the step takes the balances replayed ahead over";
+    }
+
     // 2023 employer 1 becomes 2024 employer 21. Employee 10 accrues 2.5 days a month (20 statutory, 10
     // extra); employee 11 took 3 days without any balance; employee 12 has nothing in 2023.
     void administratie()
@@ -42,14 +56,14 @@ class ConvertOpgebouwdeVakantieDagenTest : public ::testing::Test {
     HolidayDatabases db;
 };
 
-TEST_F(ConvertOpgebouwdeVakantieDagenTest, ReplacesTheRowsOfEveryEmployeeWithBalances)
+TEST_P(ConvertOpgebouwdeVakantieDagenTest, ReplacesTheRowsOfEveryEmployeeWithBalances)
 {
     administratie();
     db.saldo2024(21, 10, "2028-01-01", 99);
     db.saldo2024(21, 12, "2028-01-01", 7);
     db.saldo2024(22, 10, "2028-01-01", 8);
 
-    ConvertOpgebouwdeVakantieDagen(db.conversion);
+    converteer();
 
     EXPECT_EQ(db.saldi2024(),
               (Regels{"21/10 -1 2023-12-31 2024-07-01 20.0 0.0", "21/10 0 2023-12-31 2029-01-01 10.0 0.0",
@@ -62,7 +76,7 @@ TEST_F(ConvertOpgebouwdeVakantieDagenTest, ReplacesTheRowsOfEveryEmployeeWithBal
     EXPECT_FALSE(db.conversion.newConn.inTransaction());
 }
 
-TEST_F(ConvertOpgebouwdeVakantieDagenTest, WalksOnlyEmployersThatApplyTheSchemeAndReadsTheirLastYearsNumber)
+TEST_P(ConvertOpgebouwdeVakantieDagenTest, WalksOnlyEmployersThatApplyTheSchemeAndReadsTheirLastYearsNumber)
 {
     administratie();
     // 2024 employer 22 was not converted in this run: its number means nothing in last year's database,
@@ -80,7 +94,7 @@ TEST_F(ConvertOpgebouwdeVakantieDagenTest, WalksOnlyEmployersThatApplyTheSchemeA
     db.werknemer2024(23, 10);
     db.regel(3, 10, "2023-01-01", 4);
 
-    ConvertOpgebouwdeVakantieDagen(db.conversion);
+    converteer();
 
     const Regels saldi = db.saldi2024();
     EXPECT_EQ(std::count_if(saldi.begin(), saldi.end(), [](const std::string& r) { return r.starts_with("21/"); }), 3);
@@ -89,21 +103,21 @@ TEST_F(ConvertOpgebouwdeVakantieDagenTest, WalksOnlyEmployersThatApplyTheSchemeA
     EXPECT_EQ(db.ui.statuses.back(), "Kopiëren OpgebouwdevakantieDagen (4 / 4)");
 }
 
-TEST_F(ConvertOpgebouwdeVakantieDagenTest, OverwriteEmptiesTheTableFirst)
+TEST_P(ConvertOpgebouwdeVakantieDagenTest, OverwriteEmptiesTheTableFirst)
 {
     administratie();
     db.saldo2024(21, 12, "2028-01-01", 7);
     db.saldo2024(30, 1, "2028-01-01", 1);
     db.state.Overschrijven = true;
 
-    ConvertOpgebouwdeVakantieDagen(db.conversion);
+    converteer();
 
     EXPECT_EQ(db.saldi2024(),
               (Regels{"21/10 -1 2023-12-31 2024-07-01 20.0 0.0", "21/10 0 2023-12-31 2029-01-01 10.0 0.0",
                       "21/11 0 2023-12-31 9999-12-31 -3.0 0.0"}));
 }
 
-TEST_F(ConvertOpgebouwdeVakantieDagenTest, AFailureShowsItsCauseAbortsAndLeavesTheWorkingCopyAsItWas)
+TEST_P(ConvertOpgebouwdeVakantieDagenTest, AFailureShowsItsCauseAbortsAndLeavesTheWorkingCopyAsItWas)
 {
     administratie();
     db.saldo2024(21, 10, "2028-01-01", 99);
@@ -113,7 +127,7 @@ TEST_F(ConvertOpgebouwdeVakantieDagenTest, AFailureShowsItsCauseAbortsAndLeavesT
         "DatumVerval, Wettelijk, VakantieDagen) VALUES (1, 11, '2022-12-31', '2028-01-01', 0, 'veel')");
 
     try {
-        ConvertOpgebouwdeVakantieDagen(db.conversion);
+        converteer();
         FAIL() << "no failure";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), Afgebroken);
@@ -129,11 +143,11 @@ TEST_F(ConvertOpgebouwdeVakantieDagenTest, AFailureShowsItsCauseAbortsAndLeavesT
     EXPECT_FALSE(db.conversion.newConn.inTransaction());
 }
 
-TEST_F(ConvertOpgebouwdeVakantieDagenTest, DoesNothingWhenCancelledAndStopsBeforeTheNextEmployee)
+TEST_P(ConvertOpgebouwdeVakantieDagenTest, DoesNothingWhenCancelledAndStopsBeforeTheNextEmployee)
 {
     administratie();
     db.state.Annuleren = true;
-    ConvertOpgebouwdeVakantieDagen(db.conversion);
+    converteer();
     EXPECT_TRUE(db.ui.statuses.empty());
     EXPECT_TRUE(db.saldi2024().empty());
 
@@ -142,10 +156,15 @@ TEST_F(ConvertOpgebouwdeVakantieDagenTest, DoesNothingWhenCancelledAndStopsBefor
         if (db.ui.statuses.back().starts_with("Kopiëren"))
             db.state.Annuleren = true;
     };
-    ConvertOpgebouwdeVakantieDagen(db.conversion);
+    converteer();
     EXPECT_EQ(db.ui.statuses.back(), "Kopiëren OpgebouwdevakantieDagen (1 / 3)");
     EXPECT_EQ(db.saldi2024().size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByTheStepAndAhead, ConvertOpgebouwdeVakantieDagenTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Ahead" : "ByTheStep");
+                         });
 
 } // namespace
 } // namespace pxl::test

@@ -1,0 +1,116 @@
+// Holiday balances replayed ahead on a thread of their own: the step's own balances and row counts, taken in
+// the step's order, and left to the step where the list did not foresee the employee or the replay failed.
+
+#include "HolidayDatabases.h"
+#include "db/UsageCounter.h"
+#include "tables/Vakantiedagen.h"
+#include "tables/VakantiedagenVooruit.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pxl::test {
+namespace {
+
+using tables::VakantiedagenVooruit;
+using tables::VakantiedagenWerknemer;
+
+const db::DateTime Einde = db::makeDate(2023, 12, 31);
+
+class VakantiedagenVooruitTest : public ::testing::Test {
+  protected:
+    // 2023 employer 1 (2024 employer 21): employee 10 accrues days, 11 took days without balance, 12 has
+    // nothing.
+    VakantiedagenVooruitTest()
+    {
+        db.werkgever(1);
+        for (const int werknemer : {10, 11, 12})
+            db.werknemer(1, werknemer);
+        db.regel(1, 10, "2023-03-01", 2.5);
+        db.regel(1, 11, "2023-08-01", 0, 3);
+    }
+
+    // Opens the 2023 database as a run does, which other readers may read beside it.
+    void alsInEenRun()
+    {
+        db.conversion.oldConn.open(db.dir / "pxlx2023.mdb", db::LockMode::Shared, db::Access::ReadOnly);
+    }
+
+    VakantiedagenVooruit vooruit(const std::vector<VakantiedagenWerknemer>& werknemers, std::size_t voorsprong)
+    {
+        return VakantiedagenVooruit(db.dir / "pxlx2023.mdb", 2023, Einde, werknemers, voorsprong);
+    }
+
+    // The step's own replay of one employee, with the rows and tables it read; as in the step, one unit
+    // replays them all (and reads an employer's options once).
+    struct EigenReplay {
+        std::vector<std::string> resultaat;
+        std::int64_t rijen = 0;
+        std::set<std::string> tabellen;
+    };
+    EigenReplay zelf(int werknemer)
+    {
+        db::UsageCounter teller;
+        db.conversion.oldConn.setUsageCounter(&teller);
+        if (!eenheid)
+            eenheid.emplace(db.conversion.oldConn);
+        EigenReplay replay;
+        replay.resultaat = beschrijf(eenheid->FillDataset(2023, Einde, Einde, werknemer, 1).resultaat);
+        db.conversion.oldConn.setUsageCounter(nullptr);
+        replay.rijen = teller.rowsRead();
+        replay.tabellen = teller.takeTablesRead();
+        return replay;
+    }
+
+    HolidayDatabases db{false};
+    std::optional<tables::Vakantiedagen> eenheid;
+};
+
+TEST_F(VakantiedagenVooruitTest, GivesEachEmployeeTheBalancesAndRowCountsOfTheStepsOwnReplayInItsOrder)
+{
+    alsInEenRun();
+    const std::vector<VakantiedagenWerknemer> werknemers = {{21, 10, 1}, {21, 11, 1}, {21, 12, 1}};
+    // A lead of one: every employee is replayed only after the step took the one before.
+    auto replays = vooruit(werknemers, 1);
+    std::set<std::string> tabellen;
+    for (std::size_t positie = 0; positie < werknemers.size(); ++positie) {
+        const auto saldi = replays.neem(positie, werknemers[positie]);
+        ASSERT_TRUE(saldi) << positie;
+        const EigenReplay eigen = zelf(werknemers[positie].werknemersnummer);
+        EXPECT_EQ(beschrijf(saldi->resultaat), eigen.resultaat) << positie;
+        EXPECT_EQ(saldi->gelezenRijen, eigen.rijen) << positie;
+        tabellen.insert(eigen.tabellen.begin(), eigen.tabellen.end());
+    }
+    EXPECT_EQ(replays.stop(), tabellen);
+}
+
+TEST_F(VakantiedagenVooruitTest, LeavesToTheStepAnEmployeeItDidNotForeseeAndEveryoneFromAFailedReplayOn)
+{
+    HolidayDatabases::exec(db.conversion.oldConn,
+                           "INSERT INTO OpgebouwdeVakantieDagen (Werkgeversnummer, Werknemersnummer, DatumOpbouw, "
+                           "DatumVerval, Wettelijk, VakantieDagen) VALUES (1, 11, '2022-12-31', '2028-01-01', 0, "
+                           "'veel')");
+    alsInEenRun();
+    auto replays = vooruit({{21, 10, 1}, {21, 11, 1}, {21, 12, 1}}, VakantiedagenVooruit::Voorsprong);
+
+    EXPECT_FALSE(replays.neem(0, {21, 10, 2})) << "another 2023 employer than foreseen";
+    EXPECT_FALSE(replays.neem(1, {21, 11, 1})) << "its replay failed";
+    EXPECT_FALSE(replays.neem(2, {21, 12, 1})) << "not replayed after the failure";
+    EXPECT_FALSE(replays.neem(3, {21, 13, 1})) << "beyond the list";
+}
+
+TEST_F(VakantiedagenVooruitTest, StopsWhileWaitingForTheStepToCatchUp)
+{
+    alsInEenRun();
+    auto replays = vooruit({{21, 10, 1}, {21, 11, 1}, {21, 12, 1}}, 1);
+    ASSERT_TRUE(replays.neem(0, {21, 10, 1}));
+    replays.stop(); // returns although two employees were never taken
+    replays.neem(1, {21, 11, 1}); // may have been replayed before the stop
+    EXPECT_FALSE(replays.neem(2, {21, 12, 1})) << "never replayed: the step replays it itself";
+}
+
+} // namespace
+} // namespace pxl::test
