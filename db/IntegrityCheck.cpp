@@ -1,5 +1,6 @@
 #include "db/IntegrityCheck.h"
 
+#include "db/BackgroundPriority.h"
 #include "db/Statement.h"
 
 #include <sqlite3.h>
@@ -75,6 +76,7 @@ void BackgroundIntegrityCheck::abandon()
 
 void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what)
 {
+    yieldToTheSteps();
     try {
         Connection connection;
         connection.open(file, LockMode::Shared, Access::ReadOnly);

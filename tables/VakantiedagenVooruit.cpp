@@ -1,5 +1,6 @@
 #include "tables/VakantiedagenVooruit.h"
 
+#include "db/BackgroundPriority.h"
 #include "db/Connection.h"
 #include "db/UsageCounter.h"
 #include "tables/Vakantiedagen.h"
@@ -52,6 +53,7 @@ std::set<std::string> VakantiedagenVooruit::stop()
 
 void VakantiedagenVooruit::herhaal(const std::filesystem::path& database2023)
 {
+    db::yieldToTheSteps();
     try {
         db::UsageCounter teller; // outlives the connection it counts
         db::Connection verbinding;
