@@ -185,20 +185,18 @@ private:
         }
         const std::string bron = std::string(OudeDatabase) + "." + kolomNaam(m_tabel);
         // The newest version of each chosen employee: the latest start date that equals its restore date, of
-        // the ordinary tax type. Employee by employee (CROSS JOIN keeps that order) through the version index;
-        // kept apart (LIMIT) so that the rule functions only see those rows.
+        // the ordinary tax type. Employee by employee (CROSS JOIN keeps that order) through the version index.
+        const std::string versie = " AND Ingangsdatum = Hersteldatum AND Heffingstype = 0";
+        const std::string nieuwsteRijen =
+            "(SELECT e.value AS wn, (SELECT Ingangsdatum FROM " + bron + " WHERE Werkgeversnummer = ?1 AND "
+            "Werknemersnummer = e.value" + versie + " ORDER BY Ingangsdatum DESC LIMIT 1) AS datum FROM json_each(?3) e "
+            "LIMIT -1) n CROSS JOIN " + bron + " r ON r.Werkgeversnummer = ?1 AND r.Werknemersnummer = n.wn AND "
+            "r.Ingangsdatum = n.datum AND r.Hersteldatum = n.datum AND r.Heffingstype = 0";
         // Whether a tax line takes the employee's pension scheme, once per line for its six columns.
         const std::string pensioenVlag =
             m_regels ? ", pxl_heffing_uit_pensioenfonds(r.Werknemersnummer, " +
                            kopie("r.Regeltype", bronKolomType("Regeltype"), m_regeltypeType) + ") AS pxl_pensioen"
                      : std::string();
-        const std::string versie = " AND Ingangsdatum = Hersteldatum AND Heffingstype = 0";
-        const std::string nieuwste =
-            "(SELECT r.*, r.rowid AS pxl_rij" + pensioenVlag + " FROM (SELECT e.value AS wn, (SELECT Ingangsdatum FROM " + bron +
-            " WHERE Werkgeversnummer = ?1 AND Werknemersnummer = e.value" + versie +
-            " ORDER BY Ingangsdatum DESC LIMIT 1) AS datum FROM json_each(?3) e LIMIT -1) n CROSS JOIN " + bron +
-            " r ON r.Werkgeversnummer = ?1 AND r.Werknemersnummer = n.wn AND r.Ingangsdatum = n.datum "
-            "AND r.Hersteldatum = n.datum AND r.Heffingstype = 0 LIMIT -1) r";
 
         const db::Value maxDatum = db::fromDateTime(db::MaxDatum);
         std::string kolommen;
@@ -244,7 +242,7 @@ private:
                 m_pensioenTypes[i] = doel.type;
                 const db::Value zonder = i < 3 ? db::toStorage(std::string(), doel.type)
                                                : db::toStorage(std::int64_t{-1}, doel.type);
-                voegToe(doel.name, "CASE WHEN r.pxl_pensioen THEN pxl_heffing_pensioen(r.Werknemersnummer, " +
+                voegToe(doel.name, "CASE WHEN k.pxl_pensioen THEN pxl_heffing_pensioen(r.Werknemersnummer, " +
                                        std::to_string(i) + ") ELSE " + vasteWaarde(zonder) + " END");
             } else if (b >= 0) {
                 std::string waarde = kopie(bronKolom(bronNaam), bronType, doel.type);
@@ -261,15 +259,19 @@ private:
         const std::string filter =
             m_regels ? "pxl_heffing_neemt(r.Fondsnummer, r.Kolomnummer, r.Looncomponentnummer)"
                      : "pxl_heffing_neemt(NULL, NULL, NULL)";
-        const std::string volgorde = m_regels ? "r.Werknemersnummer, r.Kolomnummer, r.Looncomponentnummer, r.pxl_rij"
-                                              : "r.Werknemersnummer, r.pxl_rij";
+        const std::string volgorde = m_regels ? "r.Werknemersnummer, r.Kolomnummer, r.Looncomponentnummer, r.rowid"
+                                              : "r.Werknemersnummer, r.rowid";
+        // The rows taken are put in order by their keys alone (kept apart by LIMIT, so that the order holds),
+        // and only then read whole, one by one, to be written: the sort never carries whole rows.
+        const std::string sleutels = "(SELECT r.rowid AS pxl_rij" + pensioenVlag + " FROM " + nieuwsteRijen +
+                                     " WHERE " + filter + " ORDER BY " + volgorde + " LIMIT -1) k";
         const std::string sql = "INSERT INTO main." + kolomNaam(m_tabel) + " (" + kolommen + ") SELECT " + waarden +
-                                " FROM " + nieuwste + " WHERE " + filter + " ORDER BY " + volgorde;
+                                " FROM " + sleutels + " CROSS JOIN " + bron + " r ON r.rowid = k.pxl_rij";
         m_insert.emplace(m_conversion.newConn.handle(), sql);
         for (std::size_t i = 0; i < vasteWaarden.size(); ++i)
             m_insert->bind(static_cast<int>(i) + 4, vasteWaarden[i]);
         if (!m_bronZonderDoel.empty())
-            m_probe.emplace(m_conversion.newConn.handle(), "SELECT 1 FROM " + nieuwste + " LIMIT 1");
+            m_probe.emplace(m_conversion.newConn.handle(), "SELECT 1 FROM " + nieuwsteRijen + " LIMIT 1");
     }
 
     // A copied column: as it is, or in the storage form of the 2024 column when the two types differ.
