@@ -154,6 +154,7 @@ void OpenDatabases(run::Conversion& conversion)
         conversion.integrityCheck.abandon();
         conversion.valueChecks.clear();
         conversion.vakantiedagenVooruit.reset();
+        conversion.fondsDeelnamesVooruit.reset();
         conversion.status("Databases openen...");
         if (conversion.state.DatabaseDriver.empty())
             throw PlainMessage("Geselecteerde database driver is incorrect.");

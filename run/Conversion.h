@@ -17,6 +17,9 @@
 namespace pxl::tables {
 class VakantiedagenVooruit;
 }
+namespace pxl::wagecomponents {
+class FondsDeelnamesVooruit;
+}
 
 namespace pxl::run {
 
@@ -75,6 +78,8 @@ struct Conversion {
     // The holiday balances being replayed ahead for the holiday-days step, which takes them over; empty when
     // none are.
     std::shared_ptr<tables::VakantiedagenVooruit> vakantiedagenVooruit;
+    // The same for the fund participations of the social-fund tax lines.
+    std::shared_ptr<wagecomponents::FondsDeelnamesVooruit> fondsDeelnamesVooruit;
     // The time of every step the last run finished, in run order; for reports and benchmarks.
     std::vector<StepTiming> stepTimings;
 

@@ -60,6 +60,7 @@ const char* const ReplaceFailed =
 void closeConnections(Conversion& conversion)
 {
     conversion.vakantiedagenVooruit.reset();
+    conversion.fondsDeelnamesVooruit.reset();
     for (db::Connection* connection : {&conversion.oldConn, &conversion.newConn, &conversion.newConstConn}) {
         try {
             connection->close();
@@ -192,6 +193,7 @@ std::vector<RunStep> conversionSteps()
         {"ConvertWerknemersgegevens",
          [](Conversion& c) {
              employers::ConvertWerknemersgegevens(c);
+             wagecomponents::StartFondsDeelnamesVooruit(c);
              tables::StartVakantiedagenVooruit(c);
          },
          1},

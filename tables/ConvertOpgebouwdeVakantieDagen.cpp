@@ -78,9 +78,9 @@ class VakantiedagenConversie {
     {
         const int oudWerkgeversnummer = m_conversion.state.GetOldWGNummer(werkgeversnummer);
         if (m_vooruit) {
-            if (auto saldi = m_vooruit->neem(positie, {werkgeversnummer, werknemersnummer, oudWerkgeversnummer})) {
-                m_conversion.oldConn.noteRowsRead(saldi->gelezenRijen);
-                schrijf(werkgeversnummer, werknemersnummer, saldi->resultaat);
+            if (auto saldi = m_vooruit->take(positie, {werkgeversnummer, werknemersnummer, oudWerkgeversnummer})) {
+                m_conversion.oldConn.noteRowsRead(saldi->rowsRead);
+                schrijf(werkgeversnummer, werknemersnummer, saldi->result);
                 return;
             }
         }

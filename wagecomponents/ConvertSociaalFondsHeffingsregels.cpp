@@ -5,12 +5,15 @@
 #include "db/Transaction.h"
 #include "db/Value.h"
 #include "wagecomponents/CloseIfActive.h"
+#include "wagecomponents/FondsDeelnames.h"
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pxl::wagecomponents {
@@ -20,11 +23,6 @@ namespace {
 const char* const PensioenfondsSql = "SELECT DeelFondsCd AS ProductKenmerk,FormulePensioengevendLoon,        "
                                      "ToetredingsLeeftijd, MomentVanToetreding, EindeOpbouwLeeftijd,        "
                                      "RegelingVariant   FROM Pensioenfondsen  WHERE Pensioenfonds_id = :id ";
-
-const char* const DeelnameSql =
-    "SELECT werknemersnummer, fondsnummer, MAX(deelname) AS maxdeelname   FROM heffingsregels WHERE werkgeversnummer "
-    "= :WGNr   AND  fondsnummer > 0   AND  ingangsdatum = :ingangsdatum   AND  heffingstype = 0  GROUP BY "
-    "werknemersnummer, fondsnummer ";
 
 const char* const FondsSql =
     "SELECT *    FROM SociaalFondsWG  WHERE SociaalFondsWG.Ingangsdatum IN       (SELECT MAX(Ingangsdatum) FROM "
@@ -83,7 +81,7 @@ public:
     explicit FondsHeffingsregels(run::Conversion& conversion)
         : m_conversion(conversion), m_doel(conversion.newConn, "heffingsregels"),
           m_pensioenfonds(conversion.newConn, PensioenfondsSql), m_deelname(conversion.oldConn, DeelnameSql),
-          m_fonds(conversion.newConn, FondsSql)
+          m_fonds(conversion.newConn, FondsSql), m_vooruit(std::exchange(conversion.fondsDeelnamesVooruit, nullptr))
     {
     }
 
@@ -102,25 +100,38 @@ public:
                                     m_doel.field("Fondsnummer"), m_doel.field("BPDType"),
                                     m_doel.field("BerekenViaVCR"), m_doel.field("Cumulatief"),
                                     m_doel.field("Deelname")});
+        std::size_t positie = 0;
         for (const run::TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
-            converteerWerkgever(werkgever.Werkgeversnummer, werkgever.NieuwWerkgeversnummer);
+            converteerWerkgever(werkgever.Werkgeversnummer, werkgever.NieuwWerkgeversnummer, positie++);
         m_doel.close();
+        if (m_vooruit) {
+            db::UsageCounter* teller = m_conversion.oldConn.usageCounter();
+            for (const std::string& tabel : m_vooruit->stop())
+                if (teller)
+                    teller->tableRead(tabel.c_str());
+        }
     }
 
 private:
-    void converteerWerkgever(int werkgeversnummer, int nieuwWerkgeversnummer)
+    // The participations of the employer: read ahead, or else read now.
+    std::vector<FondsDeelname> deelnames(int werkgeversnummer, std::size_t positie)
+    {
+        if (m_vooruit) {
+            if (auto gelezen = m_vooruit->take(positie, werkgeversnummer)) {
+                m_conversion.oldConn.noteRowsRead(gelezen->rowsRead);
+                return std::move(gelezen->result);
+            }
+        }
+        return leesFondsDeelnames(m_deelname, werkgeversnummer);
+    }
+
+    void converteerWerkgever(int werkgeversnummer, int nieuwWerkgeversnummer, std::size_t positie)
     {
         const run::RunState& state = m_conversion.state;
         std::map<int, std::optional<FondsRegel>> fondsen; // by 2024 fund number
-        m_deelname.param("WGNr").setInteger(werkgeversnummer);
-        m_deelname.param("ingangsdatum").setDateTime(db::MaxDatum);
-        m_deelname.open();
-        const db::Field werknemer = m_deelname.field("werknemersnummer");
-        const db::Field fondsnummer = m_deelname.field("fondsnummer");
-        const db::Field maxDeelname = m_deelname.field("maxdeelname");
-        for (; !m_deelname.eof(); m_deelname.next()) {
-            const int werknemersnummer = werknemer.asInteger();
-            const int fonds = fondsnummer.asInteger();
+        for (const FondsDeelname& deelname : deelnames(werkgeversnummer, positie)) {
+            const int werknemersnummer = deelname.werknemersnummer;
+            const int fonds = deelname.fondsnummer;
             if (!state.IsGeselecteerd(werkgeversnummer, werknemersnummer) ||
                 !state.ShouldConvertSF(werkgeversnummer, fonds))
                 continue;
@@ -133,15 +144,13 @@ private:
             const run::TSociaalFonds* record = state.GetSociaalFonds(werkgeversnummer, fonds);
             const int nieuwFonds = record ? record->NieuwFondsnummer : -1;
             const FondsRegel& regel = *gevonden->second;
-            const int deelname = maxDeelname.asInteger();
             schrijfRegel(regel, regel.werkgeversdeel, RegeltypeWerkgeversdeel, nieuwWerkgeversnummer, werknemersnummer,
-                         nieuwFonds, deelname);
+                         nieuwFonds, deelname.deelname);
             schrijfRegel(regel, regel.werknemersdeel, RegeltypeWerknemersdeel, nieuwWerkgeversnummer, werknemersnummer,
-                         nieuwFonds, deelname);
+                         nieuwFonds, deelname.deelname);
             m_conversion.status("Converteren Sociale Fondsen: werkgever " + std::to_string(nieuwWerkgeversnummer) +
                                 ", werknemer " + std::to_string(werknemersnummer));
         }
-        m_deelname.close();
     }
 
     // The fund's newest row for the employer, or nothing when the fund has no 2024 row there.
@@ -206,6 +215,7 @@ private:
     db::Query m_pensioenfonds;
     db::Query m_deelname;
     db::Query m_fonds;
+    std::shared_ptr<FondsDeelnamesVooruit> m_vooruit; // the participations read ahead, when they were
     std::vector<int> m_aandeelDoel;
     std::vector<int> m_pensioenDoel;
     int m_ingangsdatum = -1;
@@ -221,10 +231,24 @@ private:
 
 } // namespace
 
-void ConvertSociaalFondsHeffingsregels(run::Conversion& conversion)
+void StartFondsDeelnamesVooruit(run::Conversion& conversion)
 {
+    conversion.fondsDeelnamesVooruit.reset();
     if (conversion.state.Annuleren)
         return;
+    std::vector<int> werkgevers;
+    for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
+        werkgevers.push_back(werkgever.Werkgeversnummer);
+    conversion.fondsDeelnamesVooruit =
+        std::make_shared<FondsDeelnamesVooruit>(conversion.oldConn.file(), std::move(werkgevers));
+}
+
+void ConvertSociaalFondsHeffingsregels(run::Conversion& conversion)
+{
+    if (conversion.state.Annuleren) {
+        conversion.fondsDeelnamesVooruit.reset();
+        return;
+    }
     try {
         db::Transaction transaction(conversion.newConn);
         {

@@ -9,4 +9,8 @@ namespace pxl::wagecomponents {
 // 2023 participation of the employee in that fund.
 void ConvertSociaalFondsHeffingsregels(run::Conversion& conversion);
 
+// Starts reading the selected employers' fund participations from the 2023 database on a thread of its own:
+// the step takes them over instead of reading them itself.
+void StartFondsDeelnamesVooruit(run::Conversion& conversion);
+
 } // namespace pxl::wagecomponents

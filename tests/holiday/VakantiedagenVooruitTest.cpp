@@ -77,11 +77,11 @@ TEST_F(VakantiedagenVooruitTest, GivesEachEmployeeTheBalancesAndRowCountsOfTheSt
     auto replays = vooruit(werknemers, 1);
     std::set<std::string> tabellen;
     for (std::size_t positie = 0; positie < werknemers.size(); ++positie) {
-        const auto saldi = replays.neem(positie, werknemers[positie]);
+        const auto saldi = replays.take(positie, werknemers[positie]);
         ASSERT_TRUE(saldi) << positie;
         const EigenReplay eigen = zelf(werknemers[positie].werknemersnummer);
-        EXPECT_EQ(beschrijf(saldi->resultaat), eigen.resultaat) << positie;
-        EXPECT_EQ(saldi->gelezenRijen, eigen.rijen) << positie;
+        EXPECT_EQ(beschrijf(saldi->result), eigen.resultaat) << positie;
+        EXPECT_EQ(saldi->rowsRead, eigen.rijen) << positie;
         tabellen.insert(eigen.tabellen.begin(), eigen.tabellen.end());
     }
     EXPECT_EQ(replays.stop(), tabellen);
@@ -96,20 +96,20 @@ TEST_F(VakantiedagenVooruitTest, LeavesToTheStepAnEmployeeItDidNotForeseeAndEver
     alsInEenRun();
     auto replays = vooruit({{21, 10, 1}, {21, 11, 1}, {21, 12, 1}}, VakantiedagenVooruit::Voorsprong);
 
-    EXPECT_FALSE(replays.neem(0, {21, 10, 2})) << "another 2023 employer than foreseen";
-    EXPECT_FALSE(replays.neem(1, {21, 11, 1})) << "its replay failed";
-    EXPECT_FALSE(replays.neem(2, {21, 12, 1})) << "not replayed after the failure";
-    EXPECT_FALSE(replays.neem(3, {21, 13, 1})) << "beyond the list";
+    EXPECT_FALSE(replays.take(0, {21, 10, 2})) << "another 2023 employer than foreseen";
+    EXPECT_FALSE(replays.take(1, {21, 11, 1})) << "its replay failed";
+    EXPECT_FALSE(replays.take(2, {21, 12, 1})) << "not replayed after the failure";
+    EXPECT_FALSE(replays.take(3, {21, 13, 1})) << "beyond the list";
 }
 
 TEST_F(VakantiedagenVooruitTest, StopsWhileWaitingForTheStepToCatchUp)
 {
     alsInEenRun();
     auto replays = vooruit({{21, 10, 1}, {21, 11, 1}, {21, 12, 1}}, 1);
-    ASSERT_TRUE(replays.neem(0, {21, 10, 1}));
+    ASSERT_TRUE(replays.take(0, {21, 10, 1}));
     replays.stop(); // returns although two employees were never taken
-    replays.neem(1, {21, 11, 1}); // may have been replayed before the stop
-    EXPECT_FALSE(replays.neem(2, {21, 12, 1})) << "never replayed: the step replays it itself";
+    replays.take(1, {21, 11, 1}); // may have been replayed before the stop
+    EXPECT_FALSE(replays.take(2, {21, 12, 1})) << "never replayed: the step replays it itself";
 }
 
 } // namespace

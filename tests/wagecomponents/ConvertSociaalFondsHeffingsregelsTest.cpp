@@ -2,13 +2,24 @@
 
 #include "WageDatabases.h"
 
+#include <string>
+
 using namespace pxl;
 using namespace pxl::wagecomponents;
 
 namespace {
 
-class ConvertSociaalFondsHeffingsregelsTest : public test::WageDatabases {
+// Each case with the participations read by the step itself and read ahead, as a run does.
+class ConvertSociaalFondsHeffingsregelsTest : public test::WageDatabases, public ::testing::WithParamInterface<bool> {
 protected:
+    void converteer()
+    {
+        if (GetParam())
+            StartFondsDeelnamesVooruit(conversion);
+        ConvertSociaalFondsHeffingsregels(conversion);
+        EXPECT_FALSE(conversion.fondsDeelnamesVooruit) << "the step takes the participations read ahead over";
+    }
+
     void SetUp() override
     {
         selectWerkgever(5, 1);
@@ -51,7 +62,7 @@ protected:
     }
 };
 
-TEST_F(ConvertSociaalFondsHeffingsregelsTest, OnePairPerEmployeeAndFundWithTheHighestParticipation)
+TEST_P(ConvertSociaalFondsHeffingsregelsTest, OnePairPerEmployeeAndFundWithTheHighestParticipation)
 {
     deelname(100, 4, 1);
     deelname(100, 4, 3);
@@ -63,7 +74,7 @@ TEST_F(ConvertSociaalFondsHeffingsregelsTest, OnePairPerEmployeeAndFundWithTheHi
     deelname(101, 7, 1); // not carried: no 2024 row
     deelname(102, 4, 1); // employee not selected
 
-    ConvertSociaalFondsHeffingsregels(conversion);
+    converteer();
 
     EXPECT_EQ(regels(nieuw(), "SELECT Werkgeversnummer, Werknemersnummer, Heffingstype, Ingangsdatum, Hersteldatum, "
                               "Kolomnummer, RegelType, Looncomponentnummer, Fondsnummer, Percentage, BPDType, "
@@ -86,17 +97,17 @@ TEST_F(ConvertSociaalFondsHeffingsregelsTest, OnePairPerEmployeeAndFundWithTheHi
     EXPECT_EQ(ui.statuses.back(), "Converteren Sociale Fondsen: werkgever 1, werknemer 101");
 }
 
-TEST_F(ConvertSociaalFondsHeffingsregelsTest, CancelledBeforeTheStepWritesNothingAndAFailureHasItsOwnMessage)
+TEST_P(ConvertSociaalFondsHeffingsregelsTest, CancelledBeforeTheStepWritesNothingAndAFailureHasItsOwnMessage)
 {
     deelname(100, 4, 1);
     state.Annuleren = true;
-    ConvertSociaalFondsHeffingsregels(conversion);
+    converteer();
     EXPECT_EQ(getal(nieuw(), "SELECT COUNT(*) FROM HeffingsRegels"), 0);
 
     state.Annuleren = false;
     refuseInserts(nieuw(), "HeffingsRegels", "NEW.RegelType = 16777216", "geweigerd");
     try {
-        ConvertSociaalFondsHeffingsregels(conversion);
+        converteer();
         FAIL() << "no exception";
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "Conversie afgebroken. De tabel \"Heffingsregels\" voor sociaal fondsen kon niet "
@@ -105,5 +116,10 @@ TEST_F(ConvertSociaalFondsHeffingsregelsTest, CancelledBeforeTheStepWritesNothin
     EXPECT_TRUE(ui.showed("error", "Heffingsregels sociaal fondsen converteren mislukt."));
     EXPECT_EQ(getal(nieuw(), "SELECT COUNT(*) FROM HeffingsRegels"), 0) << "the step's rows are rolled back";
 }
+
+INSTANTIATE_TEST_SUITE_P(ByTheStepAndAhead, ConvertSociaalFondsHeffingsregelsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Ahead" : "ByTheStep");
+                         });
 
 } // namespace
