@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/UsageCounter.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,8 @@ template <class Result> struct ReadAheadResult {
 // Reads a later step of a run needs, done ahead from a database nobody changes during the run (the 2023
 // database), on a thread of its own with a read-only connection of its own, while the steps before it fill the
 // working copy: one result per key, in the order of the keys, which is the order the step takes them in. What
-// was not read ahead (a key the step did not foresee, a read that failed, what lies beyond the lead) gives
-// nothing, and the step reads it itself: a failure so reaches the user as the step's own. At most `lead`
+// was not read ahead (a key the step did not foresee, a read that failed) gives nothing, and the step reads it
+// itself: a failure so reaches the user as the step's own. At most `lead`
 // results wait for the step, so memory stays bounded however large the administration. The thread yields to
 // the steps.
 template <class Key, class Result> class ReadAhead {
@@ -54,19 +55,24 @@ public:
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // The result at `position` when the step's key there is the one foreseen, waiting for it while it is read;
-    // nothing otherwise. Positions are taken in increasing order.
+    // The result at `position` when the step's key there is the one foreseen, waiting for it while the thread
+    // reads it; nothing when the key is another or the thread did not read it (it failed or was stopped), and the
+    // step reads it itself. Positions are taken in increasing order. Waiting rather than reading beside the
+    // thread keeps what a step reads the same from run to run: a reader keeps what it read for the next key
+    // (an employer's options for its next employee).
     std::optional<ReadAheadResult<Result>> take(std::size_t position, const Key& key)
     {
         std::unique_lock lock(m_mutex);
-        m_taken = position + 1;
+        const bool foreseen = position < m_keys.size() && m_keys[position] == key;
+        if (!foreseen)
+            m_passed = std::max(m_passed, position + 1);
+        else
+            m_changed.wait(lock, [&] { return m_next > position || m_finished; });
+        m_taken = std::max(m_taken, position + 1);
         m_changed.notify_all(); // the lead moves on
-        if (position >= m_keys.size() || !(m_keys[position] == key))
+        if (!foreseen)
             return std::nullopt;
-        m_changed.wait(lock, [&] { return m_done > position || m_finished; });
-        if (m_done <= position)
-            return std::nullopt;
-        return std::exchange(m_results[position], {});
+        return std::exchange(m_results[position], std::nullopt);
     }
 
     // Stops reading and returns the tables the reads read, for the step's reconciliation.
@@ -75,8 +81,8 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
-            if (m_reading)
-                interruptConnection(m_reading);
+            if (m_connection)
+                interruptConnection(m_connection);
         }
         m_changed.notify_all();
         if (m_thread.joinable())
@@ -95,7 +101,7 @@ private:
             connection.setUsageCounter(&counter);
             {
                 const std::lock_guard lock(m_mutex);
-                m_reading = m_stopping ? nullptr : connection.handle();
+                m_connection = m_stopping ? nullptr : connection.handle();
             }
             // Published only while the connection is open: stop() may interrupt it, never a closed one.
             struct Published {
@@ -104,24 +110,26 @@ private:
                 ~Published()
                 {
                     const std::lock_guard lock(owner.m_mutex);
-                    owner.m_reading = nullptr;
+                    owner.m_connection = nullptr;
                     owner.m_tablesRead = counter.takeTablesRead();
                 }
             } published{*this, counter};
             const Reader read = makeReader(connection);
-            for (std::size_t position = 0; position < m_keys.size(); ++position) {
+            for (std::size_t position = 0;; ++position) {
                 {
                     std::unique_lock lock(m_mutex);
                     m_changed.wait(lock, [&] { return m_stopping || position < m_taken + m_lead; });
-                    if (m_stopping)
+                    // What the step passed (a key it did not foresee) it read itself.
+                    position = std::max(position, m_passed);
+                    if (m_stopping || position >= m_keys.size())
                         break;
                 }
                 const std::int64_t before = counter.rowsRead();
                 Result result = read(m_keys[position]);
                 {
                     const std::lock_guard lock(m_mutex);
-                    m_results[position] = {std::move(result), counter.rowsRead() - before};
-                    m_done = position + 1;
+                    m_results[position] = ReadAheadResult<Result>{std::move(result), counter.rowsRead() - before};
+                    m_next = position + 1;
                 }
                 m_changed.notify_all();
             }
@@ -137,14 +145,15 @@ private:
 
     const std::vector<Key> m_keys;
     const std::size_t m_lead;
-    std::vector<ReadAheadResult<Result>> m_results; // by position; taken ones are emptied
+    std::vector<std::optional<ReadAheadResult<Result>>> m_results; // by position; taken ones are emptied
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::size_t m_done = 0;        // positions read
-    std::size_t m_taken = 0;       // positions the step took
-    bool m_finished = false;       // the thread reads no more
-    bool m_stopping = false;       // asked to stop
-    sqlite3* m_reading = nullptr;  // the thread's connection while it reads, to interrupt it
+    std::size_t m_next = 0;             // the position after the last one the thread read or passed
+    std::size_t m_taken = 0;            // the position after the last one the step took
+    std::size_t m_passed = 0;           // the position after the last one the step read itself
+    bool m_finished = false;            // the thread reads no more
+    bool m_stopping = false;            // asked to stop
+    sqlite3* m_connection = nullptr;    // the thread's connection while it reads, to interrupt it
     std::set<std::string> m_tablesRead;
     std::thread m_thread;
 };

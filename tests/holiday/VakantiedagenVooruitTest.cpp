@@ -100,6 +100,9 @@ TEST_F(VakantiedagenVooruitTest, LeavesToTheStepAnEmployeeItDidNotForeseeAndEver
     EXPECT_FALSE(replays.take(1, {21, 11, 1})) << "its replay failed";
     EXPECT_FALSE(replays.take(2, {21, 12, 1})) << "not replayed after the failure";
     EXPECT_FALSE(replays.take(3, {21, 13, 1})) << "beyond the list";
+
+    auto opnieuw = vooruit({{21, 10, 1}, {21, 11, 1}}, VakantiedagenVooruit::Voorsprong);
+    EXPECT_TRUE(opnieuw.take(0, {21, 10, 1})) << "replayed before the failure";
 }
 
 TEST_F(VakantiedagenVooruitTest, StopsWhileWaitingForTheStepToCatchUp)
