@@ -4,6 +4,8 @@
 #include "run/Reconciliation.h"
 #include "run/SelectionLists.h"
 
+#include <thread>
+
 namespace pxl::run {
 
 namespace {
@@ -132,6 +134,44 @@ const char* LeftBehindCounter::reasonFor(int werkgever, int werknemer, int kolom
         !m_state.ShouldConvertLooncomponent(werkgever, kolom, looncomponent))
         return leftbehind::WageComponentNotSelected;
     return nullptr;
+}
+
+LeftBehindCounts countLeftBehindPerTable(db::Connection& old2023, const RunState& state,
+                                         const std::vector<std::string>& tables)
+{
+    std::vector<std::string> here;
+    std::vector<std::string> beside;
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        (i % 2 == 0 ? here : beside).push_back(tables[i]);
+    LeftBehindCounts besideCounts;
+    bool besideCounted = false;
+    std::thread helper([&] {
+        try {
+            db::Connection connection;
+            connection.open(old2023.file(), db::LockMode::Shared, db::Access::ReadOnly);
+            LeftBehindCounter counter(connection, state);
+            for (const std::string& table : beside)
+                besideCounts[table] = counter.of(table);
+            besideCounted = true;
+        } catch (...) {
+        }
+    });
+    LeftBehindCounts counts;
+    try {
+        LeftBehindCounter counter(old2023, state);
+        for (const std::string& table : here)
+            counts[table] = counter.of(table);
+        helper.join();
+        if (!besideCounted)
+            for (const std::string& table : beside)
+                counts[table] = counter.of(table);
+    } catch (...) {
+        helper.join();
+        throw;
+    }
+    if (besideCounted)
+        counts.merge(besideCounts);
+    return counts;
 }
 
 } // namespace pxl::run

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace pxl::run {
 
@@ -38,5 +39,13 @@ private:
     std::unordered_set<std::uint64_t> m_deleted;
     std::unordered_map<std::string, std::map<std::string, std::int64_t>> m_tables;
 };
+
+using LeftBehindCounts = std::map<std::string, std::map<std::string, std::int64_t>>;
+
+// The rows left behind per reason of each table, counted on two connections at once: the run's and a read-only
+// one of a thread beside it, as at the end of a run the second processor has nothing else to do. Tables the
+// thread could not count are counted on the run's connection, which reports what goes wrong.
+LeftBehindCounts countLeftBehindPerTable(db::Connection& old2023, const RunState& state,
+                                         const std::vector<std::string>& tables);
 
 } // namespace pxl::run

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace pxl::run {
 
@@ -61,16 +62,22 @@ void RunCounting::stepFinished()
 
 void RunCounting::countLeftBehind()
 {
-    LeftBehindCounter leftBehind(m_conversion.oldConn, m_conversion.state);
-    for (StepReconciliation& step : m_conversion.reconciliation.steps) {
-        for (const std::string& table : step.tablesRead2023) {
-            const bool carried = std::any_of(step.tablesWritten2024.begin(), step.tablesWritten2024.end(),
-                                             [&table](const std::string& written) { return sameName(written, table); });
-            if (carried)
-                for (const auto& [reason, rows] : leftBehind.of(table))
+    // The tables a step read and wrote under the same name: the rows it did not carry are left behind.
+    const auto carried = [](const StepReconciliation& step, const std::string& table) {
+        return std::any_of(step.tablesWritten2024.begin(), step.tablesWritten2024.end(),
+                           [&table](const std::string& written) { return sameName(written, table); });
+    };
+    std::vector<std::string> tables;
+    for (const StepReconciliation& step : m_conversion.reconciliation.steps)
+        for (const std::string& table : step.tablesRead2023)
+            if (carried(step, table) && std::find(tables.begin(), tables.end(), table) == tables.end())
+                tables.push_back(table);
+    const auto counts = countLeftBehindPerTable(m_conversion.oldConn, m_conversion.state, tables);
+    for (StepReconciliation& step : m_conversion.reconciliation.steps)
+        for (const std::string& table : step.tablesRead2023)
+            if (carried(step, table))
+                for (const auto& [reason, rows] : counts.at(table))
                     step.leftBehind[reason] += rows;
-        }
-    }
 }
 
 void RunCounting::finish(const std::string& outcome)

@@ -1,9 +1,13 @@
 // Per step, the 2023 rows a run leaves behind, sorted by the reason the selections give.
 
 #include "EngineRunOn.h"
+#include "run/LeftBehind.h"
 #include "support/RunFolders.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace pxl::test {
 namespace {
@@ -51,6 +55,28 @@ TEST(LeftBehindTest, RowsOfEmployersAndEmployeesNotCarriedAreCountedByReason)
                                              {"employee_not_selected", 1}}));
     EXPECT_EQ(employees.rowsWritten2024, 2);
     EXPECT_TRUE(reconciliation.balances());
+}
+
+TEST(LeftBehindTest, TablesASecondConnectionCannotCountAreCountedOnTheRunsOwn)
+{
+    RunFolders folders;
+    folders.werkgever2023(1, "Werkgever 1");
+    folders.werknemer2023(1, 101, "Aalders");
+    folders.werknemer2023(1, 102, "Bos");
+    db::Connection old2023;
+    old2023.open(folders.oldDatabase(), db::LockMode::Shared, db::Access::ReadOnly);
+    const run::RunState nothingSelected;
+    const std::vector<std::string> tables = {"Werkgever", "Werknemersgegevens", "Heffingsgegevens"};
+
+    const run::LeftBehindCounts both = run::countLeftBehindPerTable(old2023, nothingSelected, tables);
+    // Gone from its folder: the run's connection still reads it, a second one cannot open it.
+    ASSERT_TRUE(std::filesystem::remove(folders.oldDatabase()));
+    const run::LeftBehindCounts runsOwn = run::countLeftBehindPerTable(old2023, nothingSelected, tables);
+
+    EXPECT_EQ(both.at("Werkgever"), (Reasons{{"employer_not_selected", 1}}));
+    EXPECT_EQ(both.at("Werknemersgegevens"), (Reasons{{"employer_not_selected", 2}}));
+    EXPECT_EQ(both.size(), tables.size());
+    EXPECT_EQ(runsOwn, both);
 }
 
 } // namespace
