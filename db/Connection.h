@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,10 +99,17 @@ public:
         if (m_usage)
             m_usage->rowRead();
     }
+    // Rows and tables another connection read on this one's behalf (a read done ahead for a step).
     void noteRowsRead(std::int64_t rows)
     {
         if (m_usage)
             m_usage->addRowsRead(rows);
+    }
+    void noteTablesRead(const std::set<std::string>& tables)
+    {
+        if (m_usage)
+            for (const std::string& table : tables)
+                m_usage->tableRead(table.c_str());
     }
 
     // Collects every distinct Jet SQL text the connection translates from now on (for the test that keeps

@@ -5,14 +5,13 @@
 #include "db/Transaction.h"
 #include "db/ValueChecks.h"
 #include "run/Conversion.h"
-#include "db/UsageCounter.h"
 #include "tables/Vakantiedagen.h"
 #include "tables/VakantiedagenVooruit.h"
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cctype>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -65,12 +64,8 @@ class VakantiedagenConversie {
                                 aantal + ")");
         }
         m_werknemers.close();
-        if (m_vooruit) {
-            db::UsageCounter* teller = m_conversion.oldConn.usageCounter();
-            for (const std::string& tabel : m_vooruit->stop())
-                if (teller)
-                    teller->tableRead(tabel.c_str());
-        }
+        if (m_vooruit)
+            m_conversion.oldConn.noteTablesRead(m_vooruit->stop());
     }
 
   private:

@@ -104,12 +104,8 @@ public:
         for (const run::TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
             converteerWerkgever(werkgever.Werkgeversnummer, werkgever.NieuwWerkgeversnummer, positie++);
         m_doel.close();
-        if (m_vooruit) {
-            db::UsageCounter* teller = m_conversion.oldConn.usageCounter();
-            for (const std::string& tabel : m_vooruit->stop())
-                if (teller)
-                    teller->tableRead(tabel.c_str());
-        }
+        if (m_vooruit)
+            m_conversion.oldConn.noteTablesRead(m_vooruit->stop());
     }
 
 private:
