@@ -146,4 +146,13 @@ private:
     const JetColumnTypes& columnTypes();
 };
 
+// Opens one more read-only connection to the 2023 database of a run, for work on a thread beside the steps. The
+// run's own connection keeps writers out of that database until the run ends, so this one may keep its read
+// lock until it closes too, rather than take it again (and look for a journal left by a writer) for every
+// statement.
+inline void openBesideTheRun(Connection& connection, const std::filesystem::path& database2023)
+{
+    connection.open(database2023, LockMode::Exclusive, Access::ReadOnly);
+}
+
 } // namespace pxl::db

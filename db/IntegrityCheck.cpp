@@ -79,7 +79,7 @@ void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what)
     yieldToTheSteps();
     try {
         Connection connection;
-        connection.open(file, LockMode::Shared, Access::ReadOnly);
+        openBesideTheRun(connection, file);
         // Published only while the connection is open: abandon() may interrupt it, never a closed one.
         struct Published {
             BackgroundIntegrityCheck& owner;

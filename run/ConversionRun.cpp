@@ -225,7 +225,8 @@ std::vector<RunStep> conversionSteps()
         {"ConvertKenmerken", tables::ConvertKenmerken, 1},
         {"ConvertAlgemeneKenmerken", tables::ConvertAlgemeneKenmerken, 1},
         {"ConvertOpgebouwdeVakantieDagen", tables::ConvertOpgebouwdeVakantieDagen, 1},
-        {"AutonummerTabellenBijwerken", [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1},
+        {"AutonummerTabellenBijwerken", [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1,
+         true},
         {"CompactNewDatabase", db::CompactNewDatabase, 1},
     };
 }
@@ -354,6 +355,8 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         conversion.monitor.stepsStarting(static_cast<int>(steps.size()));
         for (std::size_t index = 0; index < steps.size(); ++index) {
             const RunStep& step = steps[index];
+            if (step.countLeftBehindBeside)
+                counting.startCountingLeftBehind();
             const auto start = std::chrono::steady_clock::now();
             counting.stepStarted(step.name);
             runStep(conversion, steps, index);

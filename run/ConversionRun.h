@@ -16,6 +16,9 @@ struct RunStep {
     std::string name;
     std::function<void(Conversion&)> run;
     int progressAfter = 1;
+    // From this step on, no step reads the 2023 database or changes a selection: the 2023 rows left behind
+    // are counted beside these steps.
+    bool countLeftBehindBeside = false;
 };
 
 // The steps of a run in their order.

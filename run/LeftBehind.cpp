@@ -1,10 +1,12 @@
 #include "run/LeftBehind.h"
 
+#include "db/BackgroundPriority.h"
 #include "db/Statement.h"
 #include "run/Reconciliation.h"
 #include "run/SelectionLists.h"
 
-#include <thread>
+#include <algorithm>
+#include <utility>
 
 namespace pxl::run {
 
@@ -32,51 +34,53 @@ std::int64_t integerOr(const db::Value& value, std::int64_t otherwise)
 
 } // namespace
 
-LeftBehindCounter::LeftBehindCounter(db::Connection& old2023, const RunState& state) : m_old(old2023), m_state(state) {}
-
-// Why employees of selected employers were not carried over. An employee left before 2024 when the current version of
-// the employee has an end date before 2024: the employee selection leaves such employees behind unless somebody picks
-// them.
-void LeftBehindCounter::loadEmployeesWhoLeft()
+EmployeesWhoLeft EmployeesWhoLeft::read(db::Connection& old2023)
 {
-    m_loadedLeavers = true;
-    if (!m_old.tableExists("Werknemersgegevens"))
-        return;
-    db::Statement leavers(m_old.handle(),
+    EmployeesWhoLeft employees;
+    if (!old2023.tableExists("Werknemersgegevens"))
+        return employees;
+    // An employee left before 2024 when the current version of the employee has an end date before 2024: the
+    // employee selection leaves such employees behind unless somebody picks them.
+    db::Statement leavers(old2023.handle(),
                           "SELECT Werkgeversnummer, Werknemersnummer, DatumUitDienst, MAX(Ingangsdatum) "
                           "FROM Werknemersgegevens GROUP BY Werkgeversnummer, Werknemersnummer");
     while (leavers.step()) {
         const db::Value end = leavers.column(2);
         const auto* date = std::get_if<std::string>(&end);
         if (date && !date->empty() && *date < "2024-01-01")
-            m_leftBefore2024.insert(pairKey(static_cast<int>(integerOr(leavers.column(0), 0)),
-                                            static_cast<int>(integerOr(leavers.column(1), 0))));
+            employees.leftBefore2024.insert(pairKey(static_cast<int>(integerOr(leavers.column(0), 0)),
+                                                    static_cast<int>(integerOr(leavers.column(1), 0))));
     }
     // The employee selection offers only employees with a row that is not marked deleted.
-    if (m_old.tableInfo("Werknemersgegevens").indexOf("Deleted") < 0)
-        return;
-    db::Statement deleted(m_old.handle(), "SELECT Werkgeversnummer, Werknemersnummer FROM Werknemersgegevens "
-                                          "GROUP BY Werkgeversnummer, Werknemersnummer HAVING MAX(Deleted = 0) = 0");
+    if (old2023.tableInfo("Werknemersgegevens").indexOf("Deleted") < 0)
+        return employees;
+    db::Statement deleted(old2023.handle(), "SELECT Werkgeversnummer, Werknemersnummer FROM Werknemersgegevens "
+                                            "GROUP BY Werkgeversnummer, Werknemersnummer HAVING MAX(Deleted = 0) = 0");
     while (deleted.step())
-        m_deleted.insert(pairKey(static_cast<int>(integerOr(deleted.column(0), 0)),
-                                 static_cast<int>(integerOr(deleted.column(1), 0))));
+        employees.deleted.insert(pairKey(static_cast<int>(integerOr(deleted.column(0), 0)),
+                                         static_cast<int>(integerOr(deleted.column(1), 0))));
+    return employees;
 }
 
-const char* LeftBehindCounter::employeeReason(int werkgever, int werknemer) const
+const char* EmployeesWhoLeft::reasonFor(int werkgever, int werknemer) const
 {
     const std::uint64_t key = pairKey(werkgever, werknemer);
-    if (m_deleted.count(key))
+    if (deleted.count(key))
         return leftbehind::EmployeeDeleted;
-    if (m_leftBefore2024.count(key))
+    if (leftBefore2024.count(key))
         return leftbehind::EmployeeLeftBefore2024;
     return leftbehind::EmployeeNotSelected;
 }
 
-const std::map<std::string, std::int64_t>& LeftBehindCounter::of(const std::string& table)
+LeftBehindCounter::LeftBehindCounter(db::Connection& old2023, const RunState& state,
+                                     std::function<const EmployeesWhoLeft&()> employeesWhoLeft)
+    : m_old(old2023), m_state(state), m_employeesWhoLeftSource(std::move(employeesWhoLeft))
 {
-    if (const auto found = m_tables.find(table); found != m_tables.end())
-        return found->second;
-    std::map<std::string, std::int64_t>& reasons = m_tables[table];
+}
+
+std::map<std::string, std::int64_t> LeftBehindCounter::of(const std::string& table)
+{
+    std::map<std::string, std::int64_t> reasons;
     const db::TableInfo& info = m_old.tableInfo(table);
     const auto has = [&info](const char* column) { return info.indexOf(column) >= 0; };
     if (!has("Werkgeversnummer"))
@@ -86,8 +90,8 @@ const std::map<std::string, std::int64_t>& LeftBehindCounter::of(const std::stri
     // selections pick from.
     const bool perWageComponent = has("KolomnummerLC") && has("LooncomponentnummerLC") && has("FondsnummerLC");
     const bool perFund = !perEmployee && !perWageComponent && has("Fondsnummer");
-    if (perEmployee && !m_loadedLeavers)
-        loadEmployeesWhoLeft();
+    if (perEmployee && !m_employeesWhoLeft)
+        m_employeesWhoLeft = &m_employeesWhoLeftSource();
     const std::string werknemer = perEmployee ? "Werknemersnummer" : "0";
     const std::string kolom = perWageComponent ? "KolomnummerLC" : "0";
     const std::string looncomponent = perWageComponent ? "LooncomponentnummerLC" : "0";
@@ -126,7 +130,7 @@ const char* LeftBehindCounter::reasonFor(int werkgever, int werknemer, int kolom
     if (!m_state.IsGeselecteerd(werkgever, -1))
         return leftbehind::EmployerNotSelected;
     if (werknemer > 0 && !m_state.IsGeselecteerd(werkgever, werknemer))
-        return employeeReason(werkgever, werknemer);
+        return m_employeesWhoLeft->reasonFor(werkgever, werknemer);
     // A wage component that belongs to a social fund goes with its fund.
     if (fonds > 0 && !m_state.ShouldConvertSF(werkgever, fonds))
         return leftbehind::FundNotSelected;
@@ -136,42 +140,101 @@ const char* LeftBehindCounter::reasonFor(int werkgever, int werknemer, int kolom
     return nullptr;
 }
 
+LeftBehindCount::LeftBehindCount(db::Connection& old2023, const RunState& state,
+                                 const std::vector<std::string>& tables)
+    : m_state(state)
+{
+    // Sized by their rows, which the largest row number tells without reading the table.
+    std::vector<std::pair<std::int64_t, std::string>> sized;
+    for (const std::string& table : tables) {
+        std::int64_t rows = 0;
+        try {
+            db::Statement largest(old2023.handle(), "SELECT max(rowid) FROM " + quoted(table));
+            if (largest.step())
+                rows = integerOr(largest.column(0), 0);
+        } catch (const std::exception&) {
+            // Counted all the same; its counting reports what is wrong.
+        }
+        sized.emplace_back(rows, table);
+    }
+    std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [rows, table] : sized)
+        m_queue.push_back(std::move(table));
+    m_thread = std::thread(&LeftBehindCount::countBeside, this, old2023.file());
+}
+
+LeftBehindCount::~LeftBehindCount()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_queue.clear();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::string LeftBehindCount::takeTable()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_queue.empty())
+        return {};
+    std::string table = std::move(m_queue.back());
+    m_queue.pop_back();
+    return table;
+}
+
+const EmployeesWhoLeft& LeftBehindCount::employeesWhoLeft(db::Connection& old2023)
+{
+    // Read once, by whichever connection needs them first; the other waits for them.
+    const std::lock_guard lock(m_employeesWhoLeftMutex);
+    if (!m_employeesWhoLeftRead) {
+        m_employeesWhoLeft = EmployeesWhoLeft::read(old2023);
+        m_employeesWhoLeftRead = true;
+    }
+    return m_employeesWhoLeft;
+}
+
+void LeftBehindCount::countBeside(std::filesystem::path file)
+{
+    db::yieldToTheSteps();
+    try {
+        db::Connection connection;
+        db::openBesideTheRun(connection, file);
+        LeftBehindCounter counter(connection, m_state, [&]() -> const EmployeesWhoLeft& {
+            return employeesWhoLeft(connection);
+        });
+        for (std::string table = takeTable(); !table.empty(); table = takeTable()) {
+            auto reasons = counter.of(table);
+            const std::lock_guard lock(m_mutex);
+            m_countedBeside[table] = std::move(reasons);
+        }
+    } catch (...) {
+        // What this thread did not count, the run's connection counts.
+    }
+}
+
+LeftBehindCounts LeftBehindCount::finish(db::Connection& old2023, const std::vector<std::string>& tables)
+{
+    LeftBehindCounter counter(old2023, m_state, [&]() -> const EmployeesWhoLeft& { return employeesWhoLeft(old2023); });
+    LeftBehindCounts counts;
+    for (std::string table = takeTable(); !table.empty(); table = takeTable())
+        counts[table] = counter.of(table);
+    m_thread.join();
+    for (const std::string& table : tables)
+        if (!counts.count(table)) {
+            if (const auto beside = m_countedBeside.find(table); beside != m_countedBeside.end())
+                counts[table] = beside->second;
+            else
+                counts[table] = counter.of(table);
+        }
+    return counts;
+}
+
 LeftBehindCounts countLeftBehindPerTable(db::Connection& old2023, const RunState& state,
                                          const std::vector<std::string>& tables)
 {
-    std::vector<std::string> here;
-    std::vector<std::string> beside;
-    for (std::size_t i = 0; i < tables.size(); ++i)
-        (i % 2 == 0 ? here : beside).push_back(tables[i]);
-    LeftBehindCounts besideCounts;
-    bool besideCounted = false;
-    std::thread helper([&] {
-        try {
-            db::Connection connection;
-            connection.open(old2023.file(), db::LockMode::Shared, db::Access::ReadOnly);
-            LeftBehindCounter counter(connection, state);
-            for (const std::string& table : beside)
-                besideCounts[table] = counter.of(table);
-            besideCounted = true;
-        } catch (...) {
-        }
-    });
-    LeftBehindCounts counts;
-    try {
-        LeftBehindCounter counter(old2023, state);
-        for (const std::string& table : here)
-            counts[table] = counter.of(table);
-        helper.join();
-        if (!besideCounted)
-            for (const std::string& table : beside)
-                counts[table] = counter.of(table);
-    } catch (...) {
-        helper.join();
-        throw;
-    }
-    if (besideCounted)
-        counts.merge(besideCounts);
-    return counts;
+    LeftBehindCount count(old2023, state, tables);
+    return count.finish(old2023, tables);
 }
 
 } // namespace pxl::run

@@ -18,6 +18,13 @@ bool sameName(const std::string& a, const std::string& b)
                       [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
+// Whether the step carried rows of the 2023 table: it read and wrote a table of that name.
+bool carries(const StepReconciliation& step, const std::string& table)
+{
+    return std::any_of(step.tablesWritten2024.begin(), step.tablesWritten2024.end(),
+                       [&table](const std::string& written) { return sameName(written, table); });
+}
+
 } // namespace
 
 RunCounting::RunCounting(Conversion& conversion) : m_conversion(conversion)
@@ -60,22 +67,35 @@ void RunCounting::stepFinished()
     m_step = StepReconciliation{};
 }
 
-void RunCounting::countLeftBehind()
+std::vector<std::string> RunCounting::tablesCarried() const
 {
-    // The tables a step read and wrote under the same name: the rows it did not carry are left behind.
-    const auto carried = [](const StepReconciliation& step, const std::string& table) {
-        return std::any_of(step.tablesWritten2024.begin(), step.tablesWritten2024.end(),
-                           [&table](const std::string& written) { return sameName(written, table); });
-    };
     std::vector<std::string> tables;
     for (const StepReconciliation& step : m_conversion.reconciliation.steps)
         for (const std::string& table : step.tablesRead2023)
-            if (carried(step, table) && std::find(tables.begin(), tables.end(), table) == tables.end())
+            if (carries(step, table) && std::find(tables.begin(), tables.end(), table) == tables.end())
                 tables.push_back(table);
-    const auto counts = countLeftBehindPerTable(m_conversion.oldConn, m_conversion.state, tables);
+    return tables;
+}
+
+void RunCounting::startCountingLeftBehind()
+{
+    try {
+        if (m_conversion.oldConn.isOpen())
+            m_leftBehind = std::make_unique<LeftBehindCount>(m_conversion.oldConn, m_conversion.state, tablesCarried());
+    } catch (const std::exception&) {
+        // Counted at the end of the run instead.
+    }
+}
+
+void RunCounting::countLeftBehind()
+{
+    const std::vector<std::string> tables = tablesCarried();
+    const auto counts = m_leftBehind ? m_leftBehind->finish(m_conversion.oldConn, tables)
+                                     : countLeftBehindPerTable(m_conversion.oldConn, m_conversion.state, tables);
+    m_leftBehind.reset();
     for (StepReconciliation& step : m_conversion.reconciliation.steps)
         for (const std::string& table : step.tablesRead2023)
-            if (carried(step, table))
+            if (carries(step, table))
                 for (const auto& [reason, rows] : counts.at(table))
                     step.leftBehind[reason] += rows;
 }

@@ -3,11 +3,14 @@
 #include "db/UsageCounter.h"
 #include "run/Reconciliation.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace pxl::run {
 
 struct Conversion;
+class LeftBehindCount;
 
 // Keeps the reconciliation of one run: attached to the run's 2023 and working-copy connections for as
 // long as it lives, it notes what each step read and wrote, and at the end counts the working copy's
@@ -22,11 +25,16 @@ public:
 
     void stepStarted(const std::string& name);
     void stepFinished();
+    // Starts counting the 2023 rows left behind by the steps so far, beside the steps that follow; these must
+    // not change the selections. finish() counts the tables of later steps too.
+    void startCountingLeftBehind();
     // Completes the conversion's reconciliation with the outcome; the working copy must still be open
     // for the rows after (otherwise they stay unknown and are given as the balance). Never throws.
     void finish(const std::string& outcome);
 
 private:
+    // The 2023 tables the steps carried rows from: those a step read and wrote under the same name.
+    std::vector<std::string> tablesCarried() const;
     void countLeftBehind();
 
     Conversion& m_conversion;
@@ -35,6 +43,7 @@ private:
     StepReconciliation m_step;
     std::int64_t m_readAtStart = 0;
     std::map<std::string, db::TableChanges> m_changesAtStart;
+    std::unique_ptr<LeftBehindCount> m_leftBehind; // started beside the last steps
 };
 
 } // namespace pxl::run

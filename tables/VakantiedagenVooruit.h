@@ -22,14 +22,17 @@ struct VakantiedagenWerknemer {
 
 // The balances the step's employees are left with at the closing date, replayed ahead from the 2023 database
 // while the steps before fill the working copy (see db::ReadAhead): the step takes them in its own order and
-// replays itself whatever was not replayed ahead.
+// replays itself whatever was not replayed ahead. Two readers share the work, each taking whole 2023 employers in
+// turn: the replay is the costliest read of a run, and the step would otherwise wait for a single reader.
 class VakantiedagenVooruit : public db::ReadAhead<VakantiedagenWerknemer, Grootboek> {
 public:
     static constexpr std::size_t Voorsprong = 16384;
+    static constexpr std::size_t Lezers = 2;
 
     // Starts replaying the year up to its closing date; `werknemers` in the order the step will walk them.
     VakantiedagenVooruit(const std::filesystem::path& database2023, int jaar, db::DateTime afsluitdatum,
-                         std::vector<VakantiedagenWerknemer> werknemers, std::size_t voorsprong = Voorsprong);
+                         std::vector<VakantiedagenWerknemer> werknemers, std::size_t voorsprong = Voorsprong,
+                         std::size_t lezers = Lezers);
 };
 
 } // namespace pxl::tables

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ const db::DateTime Einde = db::makeDate(2023, 12, 31);
 class VakantiedagenVooruitTest : public ::testing::Test {
   protected:
     // 2023 employer 1 (2024 employer 21): employee 10 accrues days, 11 took days without balance, 12 has
-    // nothing.
+    // nothing. 2023 employers 2 and 3 (2024 employers 22 and 23), with options of their own: employees 20, 21
+    // and 30 accrue days.
     VakantiedagenVooruitTest()
     {
         db.werkgever(1);
@@ -31,6 +33,12 @@ class VakantiedagenVooruitTest : public ::testing::Test {
             db.werknemer(1, werknemer);
         db.regel(1, 10, "2023-03-01", 2.5);
         db.regel(1, 11, "2023-08-01", 0, 3);
+        for (const int werkgever : {2, 3})
+            db.werkgever(werkgever);
+        for (const auto [werkgever, werknemer] : {std::pair{2, 20}, {2, 21}, {3, 30}}) {
+            db.werknemer(werkgever, werknemer);
+            db.regel(werkgever, werknemer, "2023-05-01", 1.5 * werkgever);
+        }
     }
 
     // Opens the 2023 database as a run does, which other readers may read beside it.
@@ -39,9 +47,10 @@ class VakantiedagenVooruitTest : public ::testing::Test {
         db.conversion.oldConn.open(db.dir / "pxlx2023.mdb", db::LockMode::Shared, db::Access::ReadOnly);
     }
 
-    VakantiedagenVooruit vooruit(const std::vector<VakantiedagenWerknemer>& werknemers, std::size_t voorsprong)
+    VakantiedagenVooruit vooruit(const std::vector<VakantiedagenWerknemer>& werknemers, std::size_t voorsprong,
+                                 std::size_t lezers = VakantiedagenVooruit::Lezers)
     {
-        return VakantiedagenVooruit(db.dir / "pxlx2023.mdb", 2023, Einde, werknemers, voorsprong);
+        return VakantiedagenVooruit(db.dir / "pxlx2023.mdb", 2023, Einde, werknemers, voorsprong, lezers);
     }
 
     // The step's own replay of one employee, with the rows and tables it read; as in the step, one unit
@@ -51,14 +60,16 @@ class VakantiedagenVooruitTest : public ::testing::Test {
         std::int64_t rijen = 0;
         std::set<std::string> tabellen;
     };
-    EigenReplay zelf(int werknemer)
+    EigenReplay zelf(const VakantiedagenWerknemer& werknemer)
     {
         db::UsageCounter teller;
         db.conversion.oldConn.setUsageCounter(&teller);
         if (!eenheid)
             eenheid.emplace(db.conversion.oldConn);
         EigenReplay replay;
-        replay.resultaat = beschrijf(eenheid->FillDataset(2023, Einde, Einde, werknemer, 1).resultaat);
+        replay.resultaat = beschrijf(
+            eenheid->FillDataset(2023, Einde, Einde, werknemer.werknemersnummer, werknemer.oudWerkgeversnummer)
+                .resultaat);
         db.conversion.oldConn.setUsageCounter(nullptr);
         replay.rijen = teller.rowsRead();
         replay.tabellen = teller.takeTablesRead();
@@ -71,20 +82,30 @@ class VakantiedagenVooruitTest : public ::testing::Test {
 
 TEST_F(VakantiedagenVooruitTest, GivesEachEmployeeTheBalancesAndRowCountsOfTheStepsOwnReplayInItsOrder)
 {
+    // Employers in turn over the readers: with two, employers 1 and 3 on one, 2 on the other.
+    const std::vector<VakantiedagenWerknemer> werknemers = {{21, 10, 1}, {21, 11, 1}, {21, 12, 1},
+                                                            {22, 20, 2}, {22, 21, 2}, {23, 30, 3}};
     alsInEenRun();
-    const std::vector<VakantiedagenWerknemer> werknemers = {{21, 10, 1}, {21, 11, 1}, {21, 12, 1}};
-    // A lead of one: every employee is replayed only after the step took the one before.
-    auto replays = vooruit(werknemers, 1);
-    std::set<std::string> tabellen;
-    for (std::size_t positie = 0; positie < werknemers.size(); ++positie) {
-        const auto saldi = replays.take(positie, werknemers[positie]);
-        ASSERT_TRUE(saldi) << positie;
-        const EigenReplay eigen = zelf(werknemers[positie].werknemersnummer);
-        EXPECT_EQ(beschrijf(saldi->result), eigen.resultaat) << positie;
-        EXPECT_EQ(saldi->rowsRead, eigen.rijen) << positie;
-        tabellen.insert(eigen.tabellen.begin(), eigen.tabellen.end());
+    for (const std::size_t lezers : {1, 2, 3}) {
+        SCOPED_TRACE(lezers);
+        eenheid.reset();
+        // With a lead of one, every employee is replayed only after the step took the one before.
+        for (const std::size_t voorsprong : {std::size_t{1}, VakantiedagenVooruit::Voorsprong}) {
+            auto replays = vooruit(werknemers, voorsprong, lezers);
+            std::set<std::string> tabellen;
+            for (std::size_t positie = 0; positie < werknemers.size(); ++positie) {
+                const auto saldi = replays.take(positie, werknemers[positie]);
+                ASSERT_TRUE(saldi) << positie;
+                const EigenReplay eigen = zelf(werknemers[positie]);
+                EXPECT_EQ(beschrijf(saldi->result), eigen.resultaat) << positie;
+                // An employer's options are read once, by the reader of its employees, as by the step.
+                EXPECT_EQ(saldi->rowsRead, eigen.rijen) << positie;
+                tabellen.insert(eigen.tabellen.begin(), eigen.tabellen.end());
+            }
+            EXPECT_EQ(replays.stop(), tabellen);
+            eenheid.reset();
+        }
     }
-    EXPECT_EQ(replays.stop(), tabellen);
 }
 
 TEST_F(VakantiedagenVooruitTest, LeavesToTheStepAnEmployeeItDidNotForeseeAndEveryoneFromAFailedReplayOn)

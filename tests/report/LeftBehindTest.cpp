@@ -79,5 +79,26 @@ TEST(LeftBehindTest, TablesASecondConnectionCannotCountAreCountedOnTheRunsOwn)
     EXPECT_EQ(runsOwn, both);
 }
 
+TEST(LeftBehindTest, ACountStartedBesideLaterStepsAlsoCountsTheTablesTheyRead)
+{
+    RunFolders folders;
+    folders.werkgever2023(1, "Werkgever 1");
+    folders.werkgever2023(2, "Werkgever 2");
+    folders.werknemer2023(1, 101, "Aalders");
+    folders.werknemer2023(2, 201, "Bos");
+    folders.werknemer2023(2, 202, "Claes", "2023-06-30");
+    db::Connection old2023;
+    old2023.open(folders.oldDatabase(), db::LockMode::Shared, db::Access::ReadOnly);
+    const run::RunState nothingSelected;
+    const std::vector<std::string> all = {"Werkgever", "Werknemersgegevens", "Heffingsgegevens"};
+
+    run::LeftBehindCount count(old2023, nothingSelected, {"Werknemersgegevens"});
+    const run::LeftBehindCounts counts = count.finish(old2023, all);
+
+    EXPECT_EQ(counts.at("Werkgever"), (Reasons{{"employer_not_selected", 2}}));
+    EXPECT_EQ(counts.at("Werknemersgegevens"), (Reasons{{"employer_not_selected", 3}}));
+    EXPECT_EQ(counts, run::countLeftBehindPerTable(old2023, nothingSelected, all));
+}
+
 } // namespace
 } // namespace pxl::test
