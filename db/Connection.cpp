@@ -106,7 +106,8 @@ void Connection::open(const std::filesystem::path& file, LockMode mode, Access a
             throw DbError(std::string(error.what()) + ": " + file.string() +
                           " (a write to it was interrupted; its journal has to be rolled back by the program that "
                           "writes the database before it can be read)");
-        throw;
+        // A run opens three databases: the message names the one that failed.
+        throw DbError(std::string(error.what()) + ": " + file.string());
     } catch (...) {
         close();
         throw;

@@ -91,7 +91,7 @@ TEST_F(ConnectDatabaseTest, DamagedFilesEndWithTheEnginesMessage)
     std::ofstream{text} << std::string(600, 'x');
 
     for (const fs::path& file : {random, text})
-        EXPECT_EQ(connectFailure(file.string()), "ConnectDatabase: file is not a database") << file;
+        EXPECT_EQ(connectFailure(file.string()), "ConnectDatabase: file is not a database: " + file.string());
 }
 
 // SQLite takes a 0-byte file for an empty database and would make a database of it; what is left of a
