@@ -97,6 +97,13 @@ int main(int argc, char** argv)
     fs::remove_all(work / "demo");
     fs::create_directories(work / "config");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((work / "config").string()));
+    // The pictures show a run with the PIN-code settings in place (without them the run warns first); a made-up
+    // key serves.
+    if (qEnvironmentVariableIsEmpty("PXL_PINCODE_KEY")) {
+        qputenv("PXL_PINCODE_KEY", QByteArray(54, 'K'));
+        qputenv("PXL_PINCODE_MASK", "90");
+        qputenv("PXL_PINCODE_PREFIX", "PXL");
+    }
     pxl::schema::writeDemoAdministration(work / "demo");
 
     pxl::app::DesktopOptions options;
