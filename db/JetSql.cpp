@@ -5,6 +5,7 @@
 #include "db/JetSqlLexer.h"
 #include "db/JetSqlLiterals.h"
 #include "db/JetSqlPiece.h"
+#include "db/SqlIdentifier.h"
 
 #include <sqlite3.h>
 
@@ -362,17 +363,6 @@ private:
             advance();
             advance();
         }
-    }
-
-    static std::string quotedName(std::string_view name)
-    {
-        std::string out = "\"";
-        for (const char c : name) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-        return out + '"';
     }
 
     static std::string plainName(const JetToken& token)

@@ -2,6 +2,7 @@
 
 #include "db/DateTime.h"
 #include "db/DbError.h"
+#include "db/SqlIdentifier.h"
 
 #include <cctype>
 #include <chrono>
@@ -143,14 +144,7 @@ private:
 
 std::string quotedIdentifier(std::string_view bracketed)
 {
-    std::string out = "\"";
-    for (char c : bracketed.substr(1, bracketed.size() - 2)) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
+    return quotedName(bracketed.substr(1, bracketed.size() - 2));
 }
 
 std::string singleQuotedFromDoubleQuoted(std::string_view doubleQuoted)

@@ -1,25 +1,11 @@
 #include "db/Table.h"
 
 #include "db/DbError.h"
+#include "db/SqlIdentifier.h"
 
 #include <sqlite3.h>
 
 namespace pxl::db {
-
-namespace {
-
-std::string quotedName(std::string_view name)
-{
-    std::string result = "\"";
-    for (const char c : name) {
-        if (c == '"')
-            result += '"';
-        result += c;
-    }
-    return result + '"';
-}
-
-} // namespace
 
 Table::Table(Connection& connection, std::string tableName) : m_connection(&connection), m_name(std::move(tableName))
 {

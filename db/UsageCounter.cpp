@@ -1,5 +1,6 @@
 #include "db/UsageCounter.h"
 
+#include "db/SqlIdentifier.h"
 #include "db/Statement.h"
 
 #include <cstring>
@@ -13,17 +14,6 @@ namespace {
 bool isInternalTable(const char* table)
 {
     return std::strncmp(table, "sqlite_", 7) == 0 || std::strncmp(table, "pragma_", 7) == 0;
-}
-
-std::string quoted(const std::string& name)
-{
-    std::string result = "\"";
-    for (const char c : name) {
-        if (c == '"')
-            result += '"';
-        result += c;
-    }
-    return result + '"';
 }
 
 } // namespace
@@ -71,7 +61,7 @@ std::map<std::string, std::int64_t> countRowsPerTable(sqlite3* db)
                      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
     while (tables.step()) {
         const std::string table = std::get<std::string>(tables.column(0));
-        Statement count(db, "SELECT count(*) FROM " + quoted(table));
+        Statement count(db, "SELECT count(*) FROM " + quotedName(table));
         count.step();
         counts[table] = std::get<std::int64_t>(count.column(0));
     }

@@ -1,6 +1,7 @@
 #include "run/LeftBehind.h"
 
 #include "db/BackgroundPriority.h"
+#include "db/SqlIdentifier.h"
 #include "db/Statement.h"
 #include "run/Reconciliation.h"
 #include "run/SelectionLists.h"
@@ -11,17 +12,6 @@
 namespace pxl::run {
 
 namespace {
-
-std::string quoted(const std::string& name)
-{
-    std::string result = "\"";
-    for (const char c : name) {
-        if (c == '"')
-            result += '"';
-        result += c;
-    }
-    return result + '"';
-}
 
 std::int64_t integerOr(const db::Value& value, std::int64_t otherwise)
 {
@@ -108,7 +98,7 @@ std::map<std::string, std::int64_t> LeftBehindCounter::of(const std::string& tab
         ++position;
     }
     db::Statement groups(m_old.handle(), "SELECT Werkgeversnummer, " + werknemer + ", " + kolom + ", " + looncomponent +
-                                             ", " + fonds + ", " + system + ", count(*) FROM " + quoted(info.name) +
+                                             ", " + fonds + ", " + system + ", count(*) FROM " + db::quotedName(info.name) +
                                              " GROUP BY " + groupBy);
     while (groups.step()) {
         const auto number = [&groups](int column) { return static_cast<int>(integerOr(groups.column(column), 0)); };
@@ -149,7 +139,7 @@ LeftBehindCount::LeftBehindCount(db::Connection& old2023, const RunState& state,
     for (const std::string& table : tables) {
         std::int64_t rows = 0;
         try {
-            db::Statement largest(old2023.handle(), "SELECT max(rowid) FROM " + quoted(table));
+            db::Statement largest(old2023.handle(), "SELECT max(rowid) FROM " + db::quotedName(table));
             if (largest.step())
                 rows = integerOr(largest.column(0), 0);
         } catch (const std::exception&) {
