@@ -1,5 +1,7 @@
 #include "db/JetSqlFormat.h"
 
+#include "db/DecimalRounding.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -117,15 +119,13 @@ NumberSection readNumberSection(std::string_view section, std::string_view patte
     return result;
 }
 
-// Digits of |value| * 10^decimals rounded half away from zero.
+// Digits of |value| * 10^decimals rounded half away from zero, once, in decimal: 2.675 (held as 2.67499...)
+// rounds up as written, 7.0049996 stays below the half.
 std::string roundedDigits(double magnitude, int decimals, std::string_view pattern)
 {
-    const long double scaled = static_cast<long double>(magnitude) * std::pow(10.0L, decimals);
-    if (!(scaled < 9e18L))
+    if (decimals > 22 || !(static_cast<long double>(magnitude) * std::pow(10.0L, decimals) < 9e18L))
         unsupported(pattern);
-    // A tie in the decimal written value (2.675 held as 2.67499...) rounds up, as the written value would.
-    const long double rounded = std::floor(scaled + 0.5L + 1e-9L * std::max(1.0L, scaled));
-    return std::to_string(static_cast<unsigned long long>(rounded));
+    return std::to_string(roundedUnits(magnitude, decimals));
 }
 
 std::string formatSection(double magnitude, const NumberSection& section, std::string_view pattern)

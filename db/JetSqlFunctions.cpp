@@ -2,6 +2,7 @@
 
 #include "db/DateTime.h"
 #include "db/DbError.h"
+#include "db/DecimalRounding.h"
 #include "db/JetSqlFormat.h"
 #include "db/JetSqlText.h"
 #include "db/Value.h"
@@ -414,8 +415,8 @@ void jetAbs(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_double(context, std::fabs(number->value()));
 }
 
-// Round(x[, decimals]) rounds halves to the even neighbour: Round(2.5) is 2, Round(0.125, 2) is 0.12. A
-// half in the written decimal value counts as a half even where the binary value lies a hair off it.
+// Round(x[, decimals]) rounds halves to the even neighbour: Round(2.5) is 2, Round(0.125, 2) is 0.12. It rounds
+// once, the decimal the value was written as: 2.675 (held as 2.67499...) is a half and becomes 2.68.
 void jetRound(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     if (anyNull(argc, argv))
@@ -429,15 +430,7 @@ void jetRound(sqlite3_context* context, int argc, sqlite3_value** argv)
         return sqlite3_result_error(context, InvalidArgument, -1);
     if (number->integer)
         return sqlite3_result_int64(context, number->whole);
-    const double scale = std::pow(10.0, static_cast<double>(*places));
-    const double scaled = number->real * scale;
-    const double below = std::floor(scaled);
-    const double fraction = scaled - below;
-    const double tolerance = 1e-9 * std::max(1.0, std::fabs(scaled));
-    double rounded = std::nearbyint(scaled);
-    if (std::fabs(fraction - 0.5) <= tolerance)
-        rounded = std::fmod(below, 2.0) == 0 ? below : below + 1;
-    sqlite3_result_double(context, rounded / scale);
+    sqlite3_result_double(context, roundedTo(number->real, static_cast<int>(*places), Halves::ToEven));
 }
 
 // Format(value[, pattern]): numbers (and text that reads as a number) and dates; other text unchanged.

@@ -1,6 +1,7 @@
 #include "db/Value.h"
 
 #include "db/DbError.h"
+#include "db/DecimalRounding.h"
 
 #include <charconv>
 #include <cmath>
@@ -58,9 +59,10 @@ std::optional<bool> parseBoolean(std::string_view text)
     throw DbError("'" + std::string(text) + "' is not a valid " + std::string(what));
 }
 
+// Currency keeps four decimals, rounded once from the value given, halves away from zero.
 double roundToFourDecimals(double amount)
 {
-    return std::round(amount * 10000.0) / 10000.0;
+    return roundedTo(amount, 4);
 }
 
 } // namespace

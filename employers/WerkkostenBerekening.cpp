@@ -1,6 +1,7 @@
 #include "employers/WerkkostenBerekening.h"
 
 #include "db/DbError.h"
+#include "db/DecimalRounding.h"
 
 #include <cmath>
 
@@ -8,8 +9,8 @@ namespace pxl::employers {
 
 namespace {
 
-constexpr std::int64_t TienduizendstenPerEuro = 10'000;
-constexpr std::int64_t EenhedenPerTienduizendste = ExactBedrag::EenhedenPerEuro / TienduizendstenPerEuro;
+constexpr int CurrencyDecimals = 4;
+constexpr std::int64_t EenhedenPerTienduizendste = ExactBedrag::EenhedenPerEuro / 10'000;
 // The largest amount we accept: the hundred-millionths of two of them still add up within 64 bits.
 constexpr double GrootsteBedrag = 4e10;
 
@@ -28,7 +29,7 @@ ExactBedrag ExactBedrag::fromEuros(double euros)
 {
     if (!std::isfinite(euros) || std::fabs(euros) > GrootsteBedrag)
         throw db::DbError("Bedrag buiten bereik");
-    return ExactBedrag(std::llround(euros * TienduizendstenPerEuro) * EenhedenPerTienduizendste);
+    return ExactBedrag(db::roundedUnits(euros, CurrencyDecimals) * EenhedenPerTienduizendste);
 }
 
 double ExactBedrag::toDouble() const

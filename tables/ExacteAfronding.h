@@ -4,8 +4,8 @@
 
 namespace pxl::tables {
 
-// Balances and amounts of the opening row of the new year, computed in decimal (whole millionths) so that a
-// value like 2.675 or 0.29 rounds or truncates as written, not as its nearest binary fraction.
+// Balances and amounts of the opening row of the new year, rounded once from the stored value, in decimal
+// (db/DecimalRounding.h): 2.675 rounds as written, 7.0049996 to 7.00 and never by way of 7.005.
 
 // x rounded to two decimals, halves away from zero.
 double round2(double x);

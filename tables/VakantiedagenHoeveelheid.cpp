@@ -1,5 +1,6 @@
 #include "tables/VakantiedagenHoeveelheid.h"
 
+#include "db/DecimalRounding.h"
 #include "db/Value.h"
 
 #include <cmath>
@@ -11,8 +12,8 @@ namespace {
 
 __extension__ typedef __int128 Int128;
 
-// Larger amounts of days or hours are not holiday balances; they would also lose precision as doubles.
-constexpr double GrootsteGetal = 1e9;
+// Larger amounts of days or hours are not holiday balances; the units of a few of them still add up.
+constexpr double GrootsteGetal = 1e6;
 
 // teller / noemer to the nearest whole number, halves away from zero.
 std::int64_t deelAfgerond(Int128 teller, Int128 noemer)
@@ -32,7 +33,7 @@ std::int64_t deelAfgerond(Int128 teller, Int128 noemer)
 std::int64_t stapVoor(int decimalen)
 {
     std::int64_t stap = 1;
-    for (int i = decimalen; i < 8; ++i)
+    for (int i = decimalen; i < Hoeveelheid::Decimalen; ++i)
         stap *= 10;
     return stap;
 }
@@ -43,7 +44,7 @@ Hoeveelheid Hoeveelheid::uitGetal(double getal, const std::string& wat)
 {
     if (!std::isfinite(getal) || std::fabs(getal) > GrootsteGetal)
         throw std::runtime_error(wat + ": '" + db::formatDutchNumber(getal) + "' is geen geldig aantal");
-    return Hoeveelheid(std::llround(getal * static_cast<double>(PerEen)));
+    return Hoeveelheid(db::roundedUnits(getal, Decimalen));
 }
 
 Hoeveelheid Hoeveelheid::maalBreuk(std::int64_t teller, std::int64_t noemer, int decimalen) const

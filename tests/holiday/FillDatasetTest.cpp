@@ -51,14 +51,13 @@ TEST_F(FillDatasetTest, SplitsAccrualsIntoStatutoryUpToTheEntitlementAndExtraWit
 
 TEST_F(FillDatasetTest, SplitsAccrualsExactly)
 {
-    // A twelfth of 25 days, 80 % of it statutory: every hundred-millionth of a day accrued is kept, and
-    // no more.
+    // A twelfth of 25 days, 80 % of it statutory: every trillionth of a day accrued is kept, and no more.
     db.werkgever(1);
     db.werknemer(1, 10);
     maandelijks(25.0 / 12);
 
     EXPECT_EQ(resultaat(),
-              (Regels{"Ja 2024-07-01 2023-12-31 19.99999992/0", "Nee 2029-01-01 2023-12-31 5.00000004/0"}));
+              (Regels{"Ja 2024-07-01 2023-12-31 19.999999999992/0", "Nee 2029-01-01 2023-12-31 5.000000000004/0"}));
 }
 
 TEST_F(FillDatasetTest, BooksTheAugustWithdrawalOnTheStatutoryBalancesThatExpireFirst)
@@ -223,8 +222,8 @@ TEST_P(CleanUpTest, ABalanceThatIsZeroAtFourDecimalsInTheUnitIsDropped)
 
 INSTANTIATE_TEST_SUITE_P(Gevallen, CleanUpTest,
                          ::testing::Values(NulGeval{"D", 0.00004, 3, false}, NulGeval{"D", 0.00005, 0, true},
-                                           NulGeval{"D", -0.00004, 0, false}, NulGeval{"U", 0.00004, 3, true},
-                                           NulGeval{"U", 2, 0.00004, false}));
+                                           NulGeval{"D", 0.0000499999, 0, false}, NulGeval{"D", -0.00004, 0, false},
+                                           NulGeval{"U", 0.00004, 3, true}, NulGeval{"U", 2, 0.00004, false}));
 
 TEST_F(FillDatasetTest, WithoutTheSchemeEveryPayLineSince1900IsReplayedAsExtraDays)
 {

@@ -34,7 +34,7 @@ std::string hoeveelheid(tables::Hoeveelheid waarde)
     const std::int64_t absoluut = std::llabs(eenheden);
     std::string tekst = std::to_string(absoluut / tables::Hoeveelheid::PerEen);
     std::string decimalen = std::to_string(absoluut % tables::Hoeveelheid::PerEen);
-    decimalen.insert(0, 8 - decimalen.size(), '0');
+    decimalen.insert(0, static_cast<std::size_t>(tables::Hoeveelheid::Decimalen) - decimalen.size(), '0');
     while (!decimalen.empty() && decimalen.back() == '0')
         decimalen.pop_back();
     if (!decimalen.empty())

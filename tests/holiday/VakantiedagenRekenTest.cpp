@@ -46,10 +46,10 @@ TEST(AddYearsRangeTest, ADateBeyondTheCalendarIsRefused)
     EXPECT_THROW(AddYears(db::makeDate(2023, 1, 1), Hoeveelheid::heel(-2023)), std::runtime_error);
 }
 
-TEST(HoeveelheidTest, ReadsStoredNumbersToTheNearestHundredMillionthAndRefusesNonNumbers)
+TEST(HoeveelheidTest, ReadsStoredNumbersAsWrittenAndRefusesNonNumbers)
 {
     EXPECT_EQ(Hoeveelheid::uitGetal(0.1, "x") + Hoeveelheid::uitGetal(0.2, "x"), Hoeveelheid::uitGetal(0.3, "x"));
-    EXPECT_EQ(Hoeveelheid::uitGetal(-2.5, "x").eenheden(), -250'000'000);
+    EXPECT_EQ(Hoeveelheid::uitGetal(-2.5, "x").eenheden(), -5 * Hoeveelheid::PerEen / 2);
     EXPECT_THROW(Hoeveelheid::uitGetal(std::numeric_limits<double>::quiet_NaN(), "x"), std::runtime_error);
     EXPECT_THROW(Hoeveelheid::uitGetal(std::numeric_limits<double>::infinity(), "x"), std::runtime_error);
 }
@@ -59,6 +59,10 @@ TEST(HoeveelheidTest, RoundsHalvesAwayFromZeroOnce)
     EXPECT_EQ(Hoeveelheid::uitGetal(0.00005, "").afgerond(4), Hoeveelheid::uitGetal(0.0001, ""));
     EXPECT_EQ(Hoeveelheid::uitGetal(-0.00005, "").afgerond(4), Hoeveelheid::uitGetal(-0.0001, ""));
     EXPECT_TRUE(Hoeveelheid::uitGetal(0.000049, "").afgerond(4).isNul());
+    // Read as written and rounded from there: not first to 0.00005000 and then up.
+    EXPECT_TRUE(Hoeveelheid::uitGetal(0.0000499999, "").afgerond(4).isNul());
+    EXPECT_EQ(Hoeveelheid::uitGetal(7.0049996, "").afgerond(2), Hoeveelheid::uitGetal(7.0, ""));
+    EXPECT_EQ(Hoeveelheid::uitGetal(2.675, "").afgerond(2), Hoeveelheid::uitGetal(2.68, ""));
     // 4.674999996 rounds to 4.67; rounding it first to 4.67500000 would give 4.68.
     EXPECT_EQ(Hoeveelheid::heel(1).maalBreuk(4'674'999'996, 1'000'000'000, 2), Hoeveelheid::uitGetal(4.67, ""));
     EXPECT_EQ(Hoeveelheid::uitGetal(8.5, "").maalBreuk(55, 100, 2), Hoeveelheid::uitGetal(4.68, ""));

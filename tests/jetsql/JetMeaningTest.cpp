@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Functions, JetMeaning, ::testing::Values(
                 "Format('12,5', '0.00')", {{"'13:05'", "''", "'abc'", "'12,50'"}}},
     MeaningCase{"SELECT Round(2.5), Round(3.5), Round(-2.5), Round(0.125, 2), Round(2.675, 2), Round(Aantal) "
                 "FROM Werkgever WHERE Werkgeversnummer = 1", {{"2.0", "4.0", "-2.0", "0.12", "2.68", "3"}}},
+    // Round and Format round once, the value as written: just below a half stays below it at any size.
+    MeaningCase{"SELECT Round(1000000.0149, 2), Round(7.0049996, 2), Format(1000000.0049, '0.00'), "
+                "Format(12.3449996, '0.00')", {{"1000000.01", "7.0", "'1000000,00'", "'12,34'"}}},
     MeaningCase{"SELECT CStr(2.5), CStr(-1234.5), 2.5 & '', Bedrag & '' FROM Werkgever WHERE Werkgeversnummer = 2",
                 {{"'2,5'", "'-1234,5'", "'2,5'", "'-1234,5'"}}},
     MeaningCase{"SELECT Ingangsdatum & '', CStr(Ingangsdatum), Left(Ingangsdatum, 5), Len(Ingangsdatum), "

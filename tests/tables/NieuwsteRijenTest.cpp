@@ -75,6 +75,40 @@ TEST_F(NieuwsteRijenTest, OpeningRowCarriesBalancesRoundedAndStartValuesInWholeC
     EXPECT_EQ(bedrag(werknemer[0]["StartKortVerzuim"]), 0.0);
 }
 
+// Each balance is rounded once from the stored value, as written: not first to millionths and then to cents.
+TEST_F(NieuwsteRijenTest, OpeningRowRoundsEachStoredValueOnce)
+{
+    cumulatief(1, "2023-12-31", "2023-12-31",
+               {{"CumOpbouwVakantiedagen", 7.0049996},
+                {"CumOpbouwVakantieUren", 1.015}, // less 0.01: 1.005 in decimal, 1.00499... in binary
+                {"CumOpnameVakantieUren", 0.01},
+                {"CumGereserveerdFeestdagen", -2.675},
+                {"CumKolom14", 0.29}});
+    // As stored, past the four decimals a currency column is written with.
+    exec(oud(), "UPDATE Cumulatieven SET CumgereserveerdVakantiegeld = 12.3449996, CumGereserveerdVakantiedagen = "
+                "12.3499996");
+
+    KopieerTabel(conversion, "Cumulatieven", "Cumulatieven", NieuwsteRijen);
+
+    const auto opening = rows(nieuw(), "Cumulatieven");
+    const auto werknemer = rows(nieuw(), "Werknemersgegevens");
+    ASSERT_EQ(opening.size(), 1u);
+    ASSERT_EQ(werknemer.size(), 1u);
+    const struct {
+        const StoredRow& rij;
+        const char* kolom;
+        double verwacht;
+    } gevallen[] = {
+        {opening[0], "CumOpbouwVakantiedagen", 7.0},        {opening[0], "CumOpbouwVakantieUren", 1.01},
+        {opening[0], "CumgereserveerdVakantiegeld", 12.34}, {opening[0], "CumGereserveerdVakantiedagen", 12.35},
+        {opening[0], "CumGereserveerdFeestdagen", -2.68},   {werknemer[0], "StartVakantieGeld", 12.34},
+        {werknemer[0], "StartVakantiedagen", 12.34}, // cut off, not first rounded to 12.35
+        {werknemer[0], "StartFeestdagen", -2.67},           {werknemer[0], "JaarloonVorigJaar", 0.29},
+    };
+    for (const auto& geval : gevallen)
+        EXPECT_EQ(bedrag(geval.rij[geval.kolom]), geval.verwacht) << geval.kolom;
+}
+
 TEST_F(NieuwsteRijenTest, BalanceBeyondReachStopsTheCopyNamingTheEmployee)
 {
     cumulatief(1, "2023-12-31", "2023-12-31", {{"CumOpbouwVakantiedagen", 1e14}});
