@@ -166,6 +166,13 @@ std::optional<double> amount(const Field& field, const ValuePlace& place, NullIs
     return valueAsFloat(value, FieldType::Float);
 }
 
+void checkValue(const Value& value, const std::string& column, ValueKind kind, NullIs null, const ValuePlace& place)
+{
+    if (const auto reason = invalidBecause(value, kind, null))
+        raise(place.table, placeValue(place.werkgever), placeValue(place.werknemer), column, value, *reason,
+              place.werkgever.has_value(), place.werknemer.has_value());
+}
+
 void raiseInvalidValue(const Field& field, const ValuePlace& place, const std::string& reason)
 {
     raise(place.table, placeValue(place.werkgever), placeValue(place.werknemer), field.name(), field.value(), reason,

@@ -33,8 +33,11 @@
 //         db::checkStoredValues(conn, {"BoekingsKolommen", {{"KolomBedrag", db::ValueKind::Amount,
 //                                   db::NullIs::Allowed}}, "Werkgeversnummer", "Werknemersnummer"},
 //                               "\"Werkgeversnummer\" = ?", {std::int64_t{werkgeversnummer}});
+// Only the rows a step reads are checked, and in them only the columns it interprets there: a superseded version,
+// another levy type or an employee not carried over may hold what it likes in a column the step does not read.
 // NULL: `NullIs::Allowed` where NULL has a meaning of its own (an empty leaving date, an empty amount, which
-// SUM passes over); `NullIs::Refused` for keys (employer and employee numbers, start dates of versions).
+// SUM passes over, a date or number whose comparison in the step's SQL leaves the row out); `NullIs::Refused`
+// for keys (employer and employee numbers, start dates of versions) and numbers the step looks up by.
 // employers/Waardecontroles.h holds the rules of the employer and employee tables.
 
 namespace pxl::db {
@@ -67,6 +70,10 @@ std::optional<std::string> invalidBecause(const Value& value, ValueKind kind, Nu
 int wholeNumber(const Field& field, const ValuePlace& place);
 std::optional<DateTime> storedDate(const Field& field, const ValuePlace& place, NullIs null);
 std::optional<double> amount(const Field& field, const ValuePlace& place, NullIs null);
+
+// A value handed over by the step's SQL (to one of its SQL functions), read from `column` at `place`, checked;
+// raise InvalidValue when it does not fit.
+void checkValue(const Value& value, const std::string& column, ValueKind kind, NullIs null, const ValuePlace& place);
 
 // Raises InvalidValue for a value of the current row that fits its kind but not what the step can take (an
 // amount too large to count with, ...); `reason` says why.

@@ -5,12 +5,14 @@
 #include "db/Transaction.h"
 #include "db/ValueChecks.h"
 #include "run/Conversion.h"
+#include "tables/VakantieOpbouwControle.h"
 #include "tables/Vakantiedagen.h"
 #include "tables/VakantiedagenVooruit.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -121,6 +123,21 @@ class VakantiedagenConversie {
     std::shared_ptr<VakantiedagenVooruit> m_vooruit; // the balances replayed ahead, when they were
 };
 
+// Starts the check of the pay lines the step adds up, beside the steps, for the employees it will walk.
+void startOpbouwControles(run::Conversion& conversion, const std::vector<VakantiedagenWerknemer>& werknemers)
+{
+    std::map<int, std::string> perWerkgever; // per 2023 employer its employees, as a JSON array
+    for (const VakantiedagenWerknemer& werknemer : werknemers)
+        if (werknemer.oudWerkgeversnummer >= 0) {
+            std::string& lijst = perWerkgever[werknemer.oudWerkgeversnummer];
+            lijst += (lijst.empty() ? "" : ",") + std::to_string(werknemer.werknemersnummer);
+        }
+    conversion.checkBeside([perWerkgever](db::Connection& oud) {
+        for (const auto& [werkgever, lijst] : perWerkgever)
+            controleerVakantieOpbouw(oud, werkgever, "[" + lijst + "]", Jaar, Afsluitdatum);
+    });
+}
+
 } // namespace
 
 bool TekstIsWaar(std::string_view tekst)
@@ -150,6 +167,7 @@ void StartVakantiedagenVooruit(run::Conversion& conversion)
                 {werkgeversnummer, query.field(1).asInteger(), conversion.state.GetOldWGNummer(werkgeversnummer)});
         }
         query.close();
+        startOpbouwControles(conversion, werknemers);
         conversion.vakantiedagenVooruit = std::make_shared<VakantiedagenVooruit>(
             conversion.oldConn.file(), Jaar, Afsluitdatum, std::move(werknemers));
     } catch (const std::exception&) {

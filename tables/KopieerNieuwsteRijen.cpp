@@ -101,16 +101,13 @@ Eenheden leesEenheden(db::Connection& workingCopy, const run::RunState& state, b
     return eenheden;
 }
 
-// Starts the check of the values the copy orders and selects by, beside the steps: the employer and employee
-// numbers of every row, the version dates of every row of an employee (employer) the run carries over.
+// Starts the check of the values the copy orders by, beside the steps: the version dates of every row of an
+// employee (employer) the run carries over. The copy finds those rows by their employer and employee number, so a
+// row whose number is no whole number is never read.
 void startControles(run::Conversion& conversion, const std::string& bronTabel)
 {
     const bool perWerkgever = isPerWerkgever(bronTabel);
     const std::string werknemerKolom = perWerkgever ? std::string() : "Werknemersnummer";
-    db::TableRules nummers{bronTabel, {{"Werkgeversnummer", db::ValueKind::WholeNumber, db::NullIs::Refused}},
-                           "Werkgeversnummer", werknemerKolom};
-    if (!perWerkgever)
-        nummers.columns.push_back({"Werknemersnummer", db::ValueKind::WholeNumber, db::NullIs::Refused});
     db::TableRules datums{bronTabel, {}, "Werkgeversnummer", werknemerKolom};
     for (const std::string& kolom : versieKolommen(bronTabel))
         datums.columns.push_back({kolom, db::ValueKind::Date, db::NullIs::Refused});
@@ -124,8 +121,7 @@ void startControles(run::Conversion& conversion, const std::string& bronTabel)
             std::string& lijst = geselecteerd[werknemer.Werkgeversnummer];
             lijst += (lijst.empty() ? "" : ",") + std::to_string(werknemer.Werknemersnummer);
         }
-    conversion.checkBeside([nummers, datums, geselecteerd, perWerkgever](db::Connection& oud) {
-        db::checkStoredValues(oud, nummers);
+    conversion.checkBeside([datums, geselecteerd, perWerkgever](db::Connection& oud) {
         for (const auto& [werkgever, werknemers] : geselecteerd)
             if (perWerkgever)
                 db::checkStoredValues(oud, datums, "\"Werkgeversnummer\" = ?", {std::int64_t{werkgever}});

@@ -171,7 +171,8 @@ std::vector<VakantiedagenSom> Vakantiedagen::OpenVakantieDagen(int werkgeversnum
 {
     return benoemd("OpenVakantieDagen", [&] {
         std::vector<VakantiedagenSom> sommen;
-        // Sums of the tax data, whose rows the tax data step has checked; a sum out of range is still refused.
+        // Sums of the pay lines, whose amounts are checked beside the steps (VakantieOpbouwControle.h); a sum
+        // out of range is still refused.
         const db::ValuePlace plaats{"HeffingsGegevens", werkgeversnummer, werknemersnummer};
         m_sommen.param("WGNummer").setInteger(werkgeversnummer);
         m_sommen.param("WNNummer").setInteger(werknemersnummer);

@@ -8,6 +8,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "db/Value.h"
+#include "db/ValueChecks.h"
 #include "employers/ConversieAfgebroken.h"
 #include "employers/Sectorpremie.h"
 #include "wagecomponents/CloseIfActive.h"
@@ -91,13 +92,13 @@ public:
     {
         db::Connection& conn = m_conversion.newConn;
         using Args = std::span<const db::Value>;
-        const db::ScalarFunction f1(conn, "pxl_heffing_neemt", 3, [this](Args a) { return this->neemt(a); });
+        const db::ScalarFunction f1(conn, "pxl_heffing_neemt", 4, [this](Args a) { return this->neemt(a); });
         const db::ScalarFunction f2(conn, "pxl_heffing_looncomponent", 3, [this](Args a) { return nieuwLC(a); });
         const db::ScalarFunction f3(conn, "pxl_heffing_percentage", 5, [this](Args a) { return nieuwPct(a); });
         const db::ScalarFunction f4(conn, "pxl_heffing_pensioen", 2, [this](Args a) { return pensioenWaarde(a); });
         const db::ScalarFunction f7(conn, "pxl_heffing_uit_pensioenfonds", 2,
                                     [this](Args a) { return uitPensioenfonds(a); });
-        const db::ScalarFunction f5(conn, "pxl_heffing_svdagen", 1, [this](Args a) { return svdagenWaarde(a); });
+        const db::ScalarFunction f5(conn, "pxl_heffing_svdagen", 3, [this](Args a) { return svdagenWaarde(a); });
         const db::ScalarFunction f6(conn, "pxl_heffing_opslag", 2, [this](Args a) { return alsOpslag(a); });
         bouwInsert();
 
@@ -176,12 +177,12 @@ private:
                 kolomType(m_doelInfo, kolom, m_tabel);
             for (const auto& [kolom, bron] : PensioenGetalKolommen)
                 kolomType(m_doelInfo, kolom, m_tabel);
-            m_regeltypeType = kolomType(m_doelInfo, "Regeltype", m_tabel);
+            kolomType(m_doelInfo, "Regeltype", m_tabel);
             m_fondsBronType = bronKolomType("Fondsnummer");
             m_kolomBronType = bronKolomType("Kolomnummer");
             m_nummerBronType = bronKolomType("Looncomponentnummer");
             m_percentageBronType = bronKolomType("Percentage");
-            bronKolomType("Regeltype");
+            m_regeltypeBronType = bronKolomType("Regeltype");
         }
         const std::string bron = std::string(OudeDatabase) + "." + kolomNaam(m_tabel);
         // The newest version of each chosen employee: the latest start date that equals its restore date, of
@@ -194,8 +195,7 @@ private:
             "r.Ingangsdatum = n.datum AND r.Hersteldatum = n.datum AND r.Heffingstype = 0";
         // Whether a tax line takes the employee's pension scheme, once per line for its six columns.
         const std::string pensioenVlag =
-            m_regels ? ", pxl_heffing_uit_pensioenfonds(r.Werknemersnummer, " +
-                           kopie("r.Regeltype", bronKolomType("Regeltype"), m_regeltypeType) + ") AS pxl_pensioen"
+            m_regels ? ", pxl_heffing_uit_pensioenfonds(r.Werknemersnummer, r.Regeltype) AS pxl_pensioen"
                      : std::string();
 
         const db::Value maxDatum = db::fromDateTime(db::MaxDatum);
@@ -246,9 +246,8 @@ private:
                                        std::to_string(i) + ") ELSE " + vasteWaarde(zonder) + " END");
             } else if (b >= 0) {
                 std::string waarde = kopie(bronKolom(bronNaam), bronType, doel.type);
-                if (m_gegevens && naam == "svdagen") {
-                    waarde = "pxl_heffing_svdagen(" + waarde + ")";
-                }
+                if (m_gegevens && naam == "svdagen")
+                    waarde = "pxl_heffing_svdagen(r.Werknemersnummer, " + bronKolom(bronNaam) + ", " + waarde + ")";
                 voegToe(doel.name, waarde);
             }
         }
@@ -257,8 +256,8 @@ private:
                 m_bronZonderDoel.push_back(kolom.name);
 
         const std::string filter =
-            m_regels ? "pxl_heffing_neemt(r.Fondsnummer, r.Kolomnummer, r.Looncomponentnummer)"
-                     : "pxl_heffing_neemt(NULL, NULL, NULL)";
+            m_regels ? "pxl_heffing_neemt(r.Werknemersnummer, r.Fondsnummer, r.Kolomnummer, r.Looncomponentnummer)"
+                     : "pxl_heffing_neemt(NULL, NULL, NULL, NULL)";
         const std::string volgorde = m_regels ? "r.Werknemersnummer, r.Kolomnummer, r.Looncomponentnummer, r.rowid"
                                               : "r.Werknemersnummer, r.rowid";
         // The rows taken are put in order by their keys alone (kept apart by LIMIT, so that the order holds),
@@ -308,16 +307,29 @@ private:
         return -1;
     }
 
-    // Every row the newest-version query gives is read; a tax line is taken when it belongs to no fund and
-    // its wage component has a 2024 number.
+    // Every row the newest-version query gives is read; a tax line is taken when it belongs to no fund (an
+    // empty fund number is none) and its wage component has a 2024 number.
     db::Value neemt(std::span<const db::Value> a)
     {
         m_conversion.oldConn.noteRowRead();
         if (!m_regels)
             return std::int64_t{1};
-        if (db::valueAsInteger(a[0], m_fondsBronType) != 0)
+        controleer(a[1], "Fondsnummer", db::ValueKind::WholeNumber, db::NullIs::Allowed, a[0]);
+        if (db::valueAsInteger(a[1], m_fondsBronType) != 0)
             return std::int64_t{0};
-        return std::int64_t{nieuwLooncomponent(a[1], a[2]).looncomponentnummer > 0 ? 1 : 0};
+        controleer(a[2], "Kolomnummer", db::ValueKind::WholeNumber, db::NullIs::Refused, a[0]);
+        controleer(a[3], "Looncomponentnummer", db::ValueKind::WholeNumber, db::NullIs::Refused, a[0]);
+        return std::int64_t{nieuwLooncomponent(a[2], a[3]).looncomponentnummer > 0 ? 1 : 0};
+    }
+
+    // A value of the row the step computes with, checked where it does so; the background checks see to the
+    // values its SQL compares.
+    void controleer(const db::Value& waarde, const char* kolom, db::ValueKind soort, db::NullIs leeg,
+                    const db::Value& werknemer) const
+    {
+        if (db::invalidBecause(waarde, soort, leeg))
+            db::checkValue(waarde, kolom, soort, leeg,
+                           {m_tabel, m_werkgeversnummer, db::valueAsInteger(werknemer, db::FieldType::Integer)});
     }
 
     run::NieuwLooncomponent nieuwLooncomponent(const db::Value& kolom, const db::Value& nummer)
@@ -350,17 +362,25 @@ private:
     {
         const int kolom = static_cast<int>(db::valueAsInteger(a[1], m_kolomBronType));
         const int nummer = static_cast<int>(db::valueAsInteger(a[2], m_nummerBronType));
-        if (const auto nieuw = premiePercentage2024(kolom, nummer, db::valueAsFloat(a[3], m_percentageBronType),
-                                                    werknemer(a[0]).premies))
+        // Last year's percentage counts only where the rule compares it; elsewhere it is copied as it is.
+        double percentage2023 = 0;
+        if (leestPercentage2023(kolom, nummer)) {
+            controleer(a[3], "Percentage", db::ValueKind::Amount, db::NullIs::Allowed, a[0]);
+            percentage2023 = db::valueAsFloat(a[3], m_percentageBronType);
+        }
+        if (const auto nieuw = premiePercentage2024(kolom, nummer, percentage2023, werknemer(a[0]).premies))
             return db::toStorage(*nieuw, m_percentageType);
         return a[4];
     }
 
+    // The line type is read for an employee with a pension scheme only; an empty one is no pension type.
     db::Value uitPensioenfonds(std::span<const db::Value> a)
     {
-        const bool uit = werknemer(a[0]).pensioen != nullptr &&
-                         isPensioenRegeltype(static_cast<int>(db::valueAsInteger(a[1], m_regeltypeType)));
-        return std::int64_t{uit ? 1 : 0};
+        if (werknemer(a[0]).pensioen == nullptr)
+            return std::int64_t{0};
+        controleer(a[1], "Regeltype", db::ValueKind::WholeNumber, db::NullIs::Allowed, a[0]);
+        const int regeltype = static_cast<int>(db::valueAsInteger(a[1], m_regeltypeBronType));
+        return std::int64_t{isPensioenRegeltype(regeltype) ? 1 : 0};
     }
 
     db::Value pensioenWaarde(std::span<const db::Value> a)
@@ -369,11 +389,13 @@ private:
         return db::toStorage(werknemer(a[0]).pensioen->waarden[i], m_pensioenTypes[i]);
     }
 
+    // ?1 the employee, ?2 the stored value, ?3 the value as copied.
     db::Value svdagenWaarde(std::span<const db::Value> a)
     {
-        if (!db::isNull(a[0]) && db::valueAsFloat(a[0], m_svdagenType) == 21.75)
+        controleer(a[1], "svdagen", db::ValueKind::Amount, db::NullIs::Allowed, a[0]);
+        if (!db::isNull(a[2]) && db::valueAsFloat(a[2], m_svdagenType) == 21.75)
             return db::toStorage(21.67, m_svdagenType);
-        return a[0];
+        return a[2];
     }
 
     db::Value alsOpslag(std::span<const db::Value> a)
@@ -470,7 +492,7 @@ private:
     db::FieldType m_kolomType = db::FieldType::Integer, m_nummerType = db::FieldType::Integer;
     db::FieldType m_percentageType = db::FieldType::Float, m_percentageBronType = db::FieldType::Float;
     db::FieldType m_kolomBronType = db::FieldType::Integer, m_nummerBronType = db::FieldType::Integer;
-    db::FieldType m_fondsBronType = db::FieldType::Integer, m_regeltypeType = db::FieldType::Integer;
+    db::FieldType m_fondsBronType = db::FieldType::Integer, m_regeltypeBronType = db::FieldType::Integer;
     db::FieldType m_svdagenType = db::FieldType::Float;
     db::FieldType m_pensioenTypes[6] = {};
 
@@ -484,13 +506,20 @@ void StartHeffingsControles(run::Conversion& conversion)
 {
     if (conversion.state.Annuleren)
         return;
-    std::vector<int> werkgevers;
+    // The chosen employees per 2023 employer, as JSON arrays for the checks' statements.
+    std::map<int, std::string> gekozen;
     for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
-        werkgevers.push_back(werkgever.Werkgeversnummer);
-    conversion.checkBeside([werkgevers](db::Connection& oud) {
-        for (const char* tabel : {"HeffingsRegels", "HeffingsGegevens"})
-            for (const int werkgever : werkgevers)
-                controleerHeffingsTabel(oud, tabel, werkgever);
+        gekozen[werkgever.Werkgeversnummer];
+    for (const run::TWerknemer& werknemer : conversion.state.GeselecteerdeWerknemers)
+        if (const auto lijst = gekozen.find(werknemer.Werkgeversnummer); lijst != gekozen.end())
+            lijst->second += (lijst->second.empty() ? "" : ",") + std::to_string(werknemer.Werknemersnummer);
+    conversion.checkBeside([gekozen](db::Connection& oud) {
+        for (const auto& [werkgever, werknemers] : gekozen) {
+            const std::string lijst = "[" + werknemers + "]";
+            for (const char* tabel : {"HeffingsRegels", "HeffingsGegevens"})
+                controleerHeffingsVersies(oud, tabel, werkgever, lijst);
+            controleerFondsDeelnames(oud, werkgever, lijst);
+        }
     });
 }
 

@@ -13,9 +13,10 @@ namespace pxl::wagecomponents {
 // the employee's pension scheme attributes; svdagen 21.75 becomes 21.67.
 void ConvertHeffingsTabel(run::Conversion& conversion, const std::string& tabel);
 
-// Starts the check of the stored values of the selected employers' 2023 tax lines and tax data (the numbers,
-// dates and amounts the tax steps and the holiday step interpret) on a thread of its own, as soon as the
-// selections are made. The working copy replaces the 2024 database only after it passed.
+// Starts the check of the stored values the tax steps' SQL compares in the chosen employees' 2023 tax lines and
+// tax data (the version dates and levy types, the current fund lines) on a thread of its own, as soon as the
+// selections are made. The working copy replaces the 2024 database only after it passed. The values the steps
+// compute with are checked by the steps, in the rows they take.
 void StartHeffingsControles(run::Conversion& conversion);
 
 } // namespace pxl::wagecomponents

@@ -45,4 +45,9 @@ std::optional<double> premiePercentage2024(int kolom, int nummer, double percent
     }
 }
 
+bool leestPercentage2023(int kolom, int nummer)
+{
+    return kolom == 0 && nummer >= 1 && nummer <= 8 && nummer != 4;
+}
+
 } // namespace pxl::wagecomponents

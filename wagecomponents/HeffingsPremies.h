@@ -19,4 +19,7 @@ struct PremieGegevens {
 std::optional<double> premiePercentage2024(int kolom, int nummer, double percentage2023,
                                            const PremieGegevens& gegevens);
 
+// Whether the premium rule of a line reads last year's percentage (compares it with 0).
+bool leestPercentage2023(int kolom, int nummer);
+
 } // namespace pxl::wagecomponents

@@ -1,5 +1,6 @@
 #include "wagecomponents/Waardecontroles.h"
 
+#include "db/DateTime.h"
 #include "db/FieldType.h"
 #include "db/Value.h"
 #include "db/ValueChecks.h"
@@ -34,27 +35,40 @@ void controleerSocialeFondsen(db::Connection& oldConn, std::optional<int> werkge
         db::checkStoredValues(oldConn, regels);
 }
 
-void controleerHeffingsTabel(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer)
+void controleerHeffingsVersies(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer,
+                               const std::string& werknemers)
 {
-    db::TableRules regels{tabel,
-                          {{"Werknemersnummer", ValueKind::WholeNumber, NullIs::Refused},
-                           {"Ingangsdatum", ValueKind::Date, NullIs::Refused},
-                           {"Hersteldatum", ValueKind::Date, NullIs::Refused},
-                           {"Heffingstype", ValueKind::WholeNumber, NullIs::Refused}},
-                          "Werkgeversnummer",
-                          "Werknemersnummer"};
-    if (db::toLower(tabel) == "heffingsregels")
-        // Looked up and computed with; checked on every line in the same pass.
-        regels.columns.insert(regels.columns.end(), {{"Kolomnummer", ValueKind::WholeNumber, NullIs::Refused},
-                                                     {"Looncomponentnummer", ValueKind::WholeNumber, NullIs::Refused},
-                                                     {"Fondsnummer", ValueKind::WholeNumber, NullIs::Allowed},
-                                                     {"Percentage", ValueKind::Amount, NullIs::Allowed}});
-    else
-        // Compared when carried; the holiday step adds up the accrual and withdrawal and takes the part-time share.
-        for (const char* kolom : {"svdagen", "OpbouwVakantieDagen", "OpbouwVakantieUren", "OpnameVakantieDagen",
-                                  "OpnameVakantieUren", "Deeltijdpercentage"})
-            regels.columns.push_back({kolom, ValueKind::Amount, NullIs::Allowed});
-    db::checkStoredValues(oldConn, regels, "\"Werkgeversnummer\" = ?", {std::int64_t{werkgeversnummer}});
+    db::checkStoredValues(oldConn,
+                          {tabel,
+                           {{"Ingangsdatum", ValueKind::Date, NullIs::Allowed},
+                            {"Hersteldatum", ValueKind::Date, NullIs::Allowed},
+                            {"Heffingstype", ValueKind::WholeNumber, NullIs::Allowed}},
+                           "Werkgeversnummer",
+                           "Werknemersnummer"},
+                          "\"Werkgeversnummer\" = ? AND \"Werknemersnummer\" IN (SELECT value FROM json_each(?))",
+                          {std::int64_t{werkgeversnummer}, werknemers});
+}
+
+void controleerFondsDeelnames(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers)
+{
+    // The lines the participation query reads: current, of the ordinary levy type, with a fund.
+    const std::string huidig = "\"Werkgeversnummer\" = ? AND \"Fondsnummer\" > 0 AND \"Ingangsdatum\" = ? AND "
+                               "\"Heffingstype\" = 0";
+    const db::Value maxDatum = db::fromDateTime(db::MaxDatum);
+    db::checkStoredValues(oldConn,
+                          {"HeffingsRegels",
+                           {{"Werknemersnummer", ValueKind::WholeNumber, NullIs::Refused}},
+                           "Werkgeversnummer",
+                           "Werknemersnummer"},
+                          huidig, {std::int64_t{werkgeversnummer}, maxDatum});
+    db::checkStoredValues(oldConn,
+                          {"HeffingsRegels",
+                           {{"Fondsnummer", ValueKind::WholeNumber, NullIs::Refused},
+                            {"Deelname", ValueKind::WholeNumber, NullIs::Allowed}},
+                           "Werkgeversnummer",
+                           "Werknemersnummer"},
+                          huidig + " AND \"Werknemersnummer\" IN (SELECT value FROM json_each(?))",
+                          {std::int64_t{werkgeversnummer}, maxDatum, werknemers});
 }
 
 } // namespace pxl::wagecomponents

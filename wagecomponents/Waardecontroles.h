@@ -19,9 +19,16 @@ void controleerLooncomponenten(db::Connection& oldConn, int werkgeversnummer);
 // employer holds the fund).
 void controleerSocialeFondsen(db::Connection& oldConn, std::optional<int> werkgeversnummer = std::nullopt);
 
-// The tax lines or tax data ("Heffingsregels", "Heffingsgegevens") of one 2023 employer, in one pass:
-// employee numbers, the dates and line type the step compares to find the newest version, the numbers it
-// looks up and the amounts it (or the holiday step) computes with.
-void controleerHeffingsTabel(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer);
+// The tax lines or tax data ("HeffingsRegels", "HeffingsGegevens") of the chosen employees of one 2023 employer
+// (`werknemers`, their numbers as a JSON array), where the steps' SQL compares them: the start and restore date
+// and the levy type of every version, by which the newest version of the ordinary levy type is found. An empty one
+// leaves the row out, as the comparison does. The values the tax-line step computes with, it checks itself in
+// the lines it takes.
+void controleerHeffingsVersies(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer,
+                               const std::string& werknemers);
+
+// The current fund lines of one 2023 employer, which the social-fund tax lines group per employee and fund: the
+// employee number of every such line, and the fund number and participation of those of the chosen employees.
+void controleerFondsDeelnames(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers);
 
 } // namespace pxl::wagecomponents

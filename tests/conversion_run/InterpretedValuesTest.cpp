@@ -17,6 +17,9 @@ struct ValueCase {
     // The message the run stops with (in the fatal error or in the failing step's error dialog); empty for a
     // value the run accepts.
     std::string message;
+    // For a value the run accepts and carries: a query of the 2024 database and the values it must give.
+    std::string carriedSql = {};
+    std::vector<std::string> carried = {};
 };
 
 const std::string BookedWage = "INSERT INTO BoekingsKolommen (Werkgeversnummer, Werknemersnummer, Boekingsdatum, "
@@ -30,6 +33,13 @@ const std::string SocialFund = "INSERT INTO SociaalFondsWG (Werkgeversnummer, Fo
 const std::string TaxLine = "INSERT INTO Heffingsregels (Werkgeversnummer, Werknemersnummer, Ingangsdatum, "
                             "Hersteldatum, Heffingstype, Kolomnummer, Looncomponentnummer, Fondsnummer, Percentage) "
                             "VALUES (4, 401, ";
+const std::string TaxLineOfEmployer2 =
+    "INSERT INTO Heffingsregels (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, Heffingstype, "
+    "Kolomnummer, Looncomponentnummer, Fondsnummer, Percentage) VALUES (2, ";
+const std::string TaxData = "INSERT INTO Heffingsgegevens (Werkgeversnummer, Werknemersnummer, Ingangsdatum, "
+                            "Hersteldatum, Heffingstype, svdagen, OpbouwVakantieDagen) VALUES (";
+const std::string HolidaySchemeOf4 = "UPDATE Werkgever SET RegelingVakantieDgnToepassen = -1 WHERE "
+                                     "Werkgeversnummer = 4; ";
 const std::string Totals = "INSERT INTO Cumulatieven (Werkgeversnummer, Werknemersnummer, Boekingsdatum, "
                            "Hersteldatum, CumOpbouwVakantiedagen) VALUES (4, 401, ";
 
@@ -90,9 +100,28 @@ const ValueCase ValueCases[] = {
     {"TaxLineComponentNumberNotWhole", TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1.5, 0, 1.5)",
      "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom "
      "\"Looncomponentnummer\", waarde 1,5 (geen geheel getal)."},
-    {"TaxLinePercentageIsText", TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1, 0, 'veel')",
+    {"TaxLinePercentageIsText", TaxLine + "'2023-03-31', '2023-03-31', 0, 0, 2, 0, 'veel')",
      "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Percentage\", "
      "waarde \"veel\" (geen bedrag)."},
+    {"TaxLineFundNumberNotWhole", TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1, 2.5, 1.5)",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Fondsnummer\", "
+     "waarde 2,5 (geen geheel getal)."},
+    {"TaxLineColumnNumberEmpty", TaxLine + "'2023-03-31', '2023-03-31', 0, NULL, 1, 0, 1.5)",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Kolomnummer\", "
+     "waarde leeg (leeg)."},
+    {"FundLineParticipationIsText",
+     "INSERT INTO Heffingsregels (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, Heffingstype, "
+     "Kolomnummer, Looncomponentnummer, Fondsnummer, Deelname) VALUES (4, 401, '9999-12-31', '9999-12-31', 0, 3, 1, "
+     "5, 'veel')",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Deelname\", "
+     "waarde \"veel\" (geen geheel getal)."},
+    {"TaxDataSvDaysIsText", TaxData + "2, 201, '2023-01-01', '2023-01-01', 0, 'veel', NULL)",
+     "De tabel \"HeffingsGegevens\" bevat een ongeldige waarde: werkgever 2, werknemer 201, kolom \"svdagen\", "
+     "waarde \"veel\" (geen bedrag)."},
+    // Added up by the holiday step whatever the levy type.
+    {"HolidayAccrualIsText", HolidaySchemeOf4 + TaxData + "4, 401, '2023-03-01', '2023-03-01', 2, NULL, 'veel')",
+     "De tabel \"HeffingsGegevens\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom "
+     "\"OpbouwVakantieDagen\", waarde \"veel\" (geen bedrag)."},
     {"TaxDataRestoreDateAsASerialNumber",
      "INSERT INTO Heffingsgegevens (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, Heffingstype) "
      "VALUES (2, 201, '2023-01-01', 45000.5, 0)",
@@ -105,11 +134,6 @@ const ValueCase ValueCases[] = {
     {"TotalsBookingDateInTheDutchForm", Totals + "'31-12-2023', '2023-12-31', 10)",
      "De tabel \"Cumulatieven\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Boekingsdatum\", "
      "waarde \"31-12-2023\" (geen datum in de vorm JJJJ-MM-DD)."},
-    {"PaymentMethodEmployeeNumberNotWhole",
-     "INSERT INTO Uitbetalingswijze (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum) VALUES "
-     "(4, 401.5, '2023-01-01', '2023-01-01')",
-     "De tabel \"Uitbetalingswijze\" bevat een ongeldige waarde: werkgever 4, werknemer 401,5, kolom "
-     "\"Werknemersnummer\", waarde 401,5 (geen geheel getal)."},
     {"EmployerBasisStartDateAsASerialNumber",
      "INSERT INTO GrondslagWG (Werkgeversnummer, Ingangsdatum) VALUES (2, 45000.5)",
      "De tabel \"GrondslagWG\" bevat een ongeldige waarde: werkgever 2, kolom \"Ingangsdatum\", waarde 45000,5 "
@@ -145,11 +169,52 @@ const ValueCase ValueCases[] = {
          Totals + "'2023-12-31', '2023-12-31', NULL)",
      ""},
     // Values the run does not interpret: a column it only copies, an employer it does not carry over.
-    {"ACopiedDateIsCarriedAsItIs", "UPDATE Werknemersgegevens SET DatumInDienst = '01-02-2003'", ""},
+    {"ACopiedDateIsCarriedAsItIs",
+     "UPDATE Werknemersgegevens SET DatumInDienst = '01-02-2003'",
+     "",
+     "SELECT DISTINCT DatumInDienst FROM Werknemersgegevens WHERE Werkgeversnummer <> 8",
+     {"01-02-2003"}},
     {"ATaxLineOfAnEmployerNotCarriedOver",
      "INSERT INTO Heffingsregels (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, Heffingstype, "
      "Kolomnummer, Looncomponentnummer, Fondsnummer, Percentage) VALUES (3, 301, '31-03-2023', '2023-03-31', 0, 3, "
      "1.5, 0, 'veel')",
+     ""},
+    // Tax lines and tax data no step reads, or reads only to leave them out: a superseded version, another levy
+    // type, an employee not carried over, a fund line that is not current, an empty levy type.
+    {"ATaxLineOfASupersededVersion",
+     TaxLine + "'2015-01-01', '2015-01-01', 0, NULL, 1.5, 2.5, 'veel'); " + TaxLine +
+         "'2023-03-31', '2023-03-31', 0, 3, 1, 0, 1.5)",
+     ""},
+    {"ATaxLineOfAnotherLevyType", TaxLine + "'2023-03-31', '2023-03-31', 1, NULL, 1.5, 2.5, 'veel')", ""},
+    {"ATaxLineOfAnEmployeeNotCarriedOver",
+     TaxLineOfEmployer2 + "202, '31-03-2023', '2023-03-31', 0, NULL, 1.5, 0, 'veel'); " + TaxData +
+         "2, 202, '2023-03-31', '31-03-2023', 0, 'veel', 'veel')",
+     ""},
+    {"AFundLineThatIsNotCurrent", TaxLine + "'2023-03-31', '2023-03-31', 0, NULL, 1.5, 5, 'veel')", ""},
+    {"AnEmptyLevyTypeLeavesTheLineOut", TaxLine + "'2023-03-31', '2023-03-31', NULL, NULL, 1.5, 2.5, 'veel')", ""},
+    {"TaxDataOfASupersededVersion",
+     TaxData + "2, 201, '2015-01-01', '2015-01-01', 0, 'veel', NULL); " + TaxData +
+         "2, 201, '2023-01-01', '2023-01-01', 0, 21.75, NULL)",
+     ""},
+    {"HolidayAccrualOfAnEarlierYear",
+     HolidaySchemeOf4 + TaxData + "4, 401, '2022-03-01', '2022-03-01', 2, NULL, 'veel')", ""},
+    {"HolidayAccrualOfAnEmployerWithoutTheScheme", TaxData + "4, 401, '2023-03-01', '2023-03-01', 2, NULL, 'veel')",
+     ""},
+    // An empty fund number is no fund; a percentage no premium rule reads is only copied.
+    {"AnEmptyFundNumberIsNoFund",
+     TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1, NULL, NULL)",
+     "",
+     "SELECT Kolomnummer || '/' || Looncomponentnummer FROM Heffingsregels",
+     {"3/1"}},
+    {"APercentageOnlyCopiedIsCarriedAsItIs",
+     TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1, 0, 'veel')",
+     "",
+     "SELECT Percentage FROM Heffingsregels",
+     {"veel"}},
+    // The copies by the newest row find an employee's rows by his number: a row without a whole one is never read.
+    {"APaymentMethodOfNoEmployee",
+     "INSERT INTO Uitbetalingswijze (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum) VALUES "
+     "(4, 401.5, '2023-01-01', '2023-01-01')",
      ""},
     {"AnEmployeeOfAnEmployerNotCarriedOver",
      "INSERT INTO Werknemersgegevens (Werkgeversnummer, Werknemersnummer, Ingangsdatum, Hersteldatum, "
@@ -178,10 +243,8 @@ TEST_P(InterpretedValuesTest, AValueOutsideTheStorageConventionStopsTheRun)
 
     if (GetParam().message.empty()) {
         EXPECT_EQ(outcome, RunOutcome::Succeeded) << fatalMessage();
-        if (std::string(GetParam().name) == "ACopiedDateIsCarriedAsItIs")
-            EXPECT_EQ(queryColumn(folders.newDatabase(), "SELECT DISTINCT DatumInDienst FROM Werknemersgegevens "
-                                                         "WHERE Werkgeversnummer <> 8"),
-                      std::vector<std::string>{"01-02-2003"});
+        if (!GetParam().carriedSql.empty())
+            EXPECT_EQ(queryColumn(folders.newDatabase(), GetParam().carriedSql), GetParam().carried);
         return;
     }
     EXPECT_EQ(outcome, RunOutcome::Failed);
