@@ -2,6 +2,7 @@
 #include "run/FileOperations.h"
 #include "support/DatabaseFileChecks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -218,6 +219,25 @@ TEST_P(GoodRunTest, PutsTheKeyFilesAndTheReportInPlace)
 
 INSTANTIATE_TEST_SUITE_P(KeyFilesFolder, GoodRunTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "There" : "NotThere"); });
+
+// Once the 2024 database was replaced the run has succeeded: a report that cannot be put in place then is said,
+// not opened, and the older one stays.
+TEST_F(PreparedFilesTest, AReportThatCannotBePutInPlaceIsSaidAndNotOpened)
+{
+    failAt("rename", "WERKNEMERS_ZONDER_IBAN.TXT");
+
+    ASSERT_EQ(start(), RunOutcome::Succeeded) << fatalMessage();
+
+    const auto warning = std::find_if(ui.messages.begin(), ui.messages.end(),
+                                      [](const auto& message) { return message.text == "Rapport niet geschreven."; });
+    ASSERT_NE(warning, ui.messages.end());
+    EXPECT_NE(warning->explanation.find("\"" + report().string() + "\" kon niet geschreven worden"), std::string::npos)
+        << warning->explanation;
+    EXPECT_EQ(ui.openedDocuments, std::vector<std::string>{});
+    EXPECT_EQ(fileBytes(report()), "oud rapport");
+    EXPECT_EQ(fileBytes(keyFile()), "nieuwe sleutel");
+    EXPECT_EQ(workingFilesIn(folders.newFolder()), std::vector<std::string>{});
+}
 
 struct PlantedLink {
     const char* name;
