@@ -13,12 +13,12 @@
 #include "employers/SelecteerWerknemers.h"
 #include "run/Conversion.h"
 #include "run/DatabaseCheck.h"
-#include "run/DryRunFolder.h"
 #include "run/FolderLock.h"
 #include "run/IbanReport.h"
 #include "run/ReplaceDatabase.h"
 #include "run/RunCounting.h"
 #include "run/RunLogEntries.h"
+#include "run/StagingFolder.h"
 #include "run/StepRowCounts.h"
 #include "tables/CAOFondsen.h"
 #include "tables/Certificaten.h"
@@ -80,6 +80,7 @@ void removeWorkingFiles(const Conversion& conversion)
     const fs::path& folder = conversion.settings.newFolder;
     db::removeQuietly(folder / db::WorkingCopyName);
     db::removeQuietly(folder / db::CompactionTargetName);
+    removeStagingFolder(conversion.settings.programFolder);
 }
 
 // The cause of a failed replacement in words the user can act on.
@@ -132,6 +133,29 @@ fs::path replaceNewDatabase(Conversion& conversion, std::chrono::system_clock::t
         throw;
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string(ReplaceFailed) + " Oorzaak: " + causeOf(error) + ".");
+    }
+}
+
+// Once the 2024 database was replaced, the key files and the report the run prepared go in place. The run has
+// succeeded by then: what cannot be put in place is said, and the rest still goes.
+void placePreparedFiles(Conversion& conversion)
+{
+    const fs::path& programFolder = conversion.settings.programFolder;
+    try {
+        tables::PlaatsSleutelbestanden(programFolder);
+    } catch (const std::exception& error) {
+        conversion.interaction.showWarning(
+            "Sleutelbestanden niet geplaatst.",
+            "De nieuwe Paxelon 2024 database staat op zijn plaats, maar de sleutelbestanden konden niet in \"" +
+                (programFolder / tables::KeyFilesMap).string() + "\" gezet worden: " + causeOf(error) + ".");
+    }
+    try {
+        placeIbanReport(conversion);
+    } catch (const std::exception& error) {
+        conversion.interaction.showWarning("Rapport niet geschreven.",
+                                           "De nieuwe Paxelon 2024 database staat op zijn plaats, maar \"" +
+                                               (programFolder / IbanReportName).string() +
+                                               "\" kon niet geschreven worden: " + causeOf(error) + ".");
     }
 }
 
@@ -349,9 +373,10 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
     ui.setProgress(position);
     conversion.stepTimings.clear();
     try {
-        if (folderLock)
+        if (folderLock) {
             removeReplacementLeftovers(db::fileInFolder(conversion.settings.newFolder, db::NewDatabaseName));
-        const DryRunFolder dryRunFolder(conversion);
+            removeStagingFolder(conversion.settings.programFolder);
+        }
         conversion.monitor.stepsStarting(static_cast<int>(steps.size()));
         for (std::size_t index = 0; index < steps.size(); ++index) {
             const RunStep& step = steps[index];
@@ -375,7 +400,7 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         if (!state.Annuleren && !conversion.settings.dryRun) {
             state.WerknemersZonderIBAN.clear();
             tables::VulWerknemersZonderIBANLijst(conversion);
-            writeIbanReport(conversion);
+            stageIbanReport(conversion);
             closeConnections(conversion);
             try {
                 backup = replaceNewDatabase(conversion, runStarted);
@@ -384,6 +409,7 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
                 state.Annuleren = true;
             }
             if (backup) {
+                placePreparedFiles(conversion);
                 ui.processEvents();
                 if (state.Annuleren) {
                     // The cancel came after the point of no return: say so rather than ignore it.

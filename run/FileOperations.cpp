@@ -75,7 +75,7 @@ void copy(const fs::path& from, const fs::path& to)
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         fail(errno, from);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (out < 0) {
         const int error = errno;
         ::close(in);
@@ -110,11 +110,56 @@ void copy(const fs::path& from, const fs::path& to)
     }
 }
 
+void create(const fs::path& file, std::string_view bytes)
+{
+    before("create", file);
+    const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0)
+        fail(errno, file);
+    int error = 0;
+    for (std::size_t written = 0; written < bytes.size() && error == 0;) {
+        const ssize_t put = ::write(out, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno != EINTR)
+            error = errno;
+        else if (put > 0)
+            written += static_cast<std::size_t>(put);
+    }
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(file.c_str());
+        fail(error, file);
+    }
+}
+
+void makeFolder(const fs::path& folder)
+{
+    before("mkdir", folder);
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0)
+        fail(errno, folder);
+}
+
 void rename(const fs::path& from, const fs::path& to)
 {
     before("rename", to);
     if (::rename(from.c_str(), to.c_str()) != 0)
         fail(errno, to);
+}
+
+void renameInto(const fs::path& from, const fs::path& folder)
+{
+    const fs::path name = from.filename();
+    before("rename", folder / name);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0)
+        fail(errno, folder);
+    const int rc = ::renameat(AT_FDCWD, from.c_str(), folderFd, name.c_str());
+    const int error = errno;
+    ::close(folderFd);
+    if (rc != 0)
+        fail(error, folder / name);
 }
 
 void syncFile(const fs::path& file)

@@ -112,6 +112,13 @@ class KillSweepTest : public ::testing::TestWithParam<int> {
             else if (name != "2024/PXLX2024.mdb")
                 findings.check("the inputs are byte-identical (" + name + ")", same, run);
         }
+        if (old) {
+            std::string added;
+            for (const std::string& name : filesAdded(before, after))
+                added += " " + name;
+            findings.check("a run killed before its database was replaced added no file (key files, report)",
+                           added.empty(), run + ":" + added);
+        }
 
         if (old && (inReplacement || k % NextRunEvery == 0)) {
             const DemoRunResult next = convertDemo(dir.path());

@@ -113,6 +113,10 @@ class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
             else
                 findings.check("the inputs are byte-identical (" + name + ")", same, run);
         }
+        std::string added;
+        for (const std::string& name : filesAdded(before, after))
+            added += " " + name;
+        findings.check("a failed run added no file (key files, report)", added.empty(), run + ":" + added);
 
         const DemoRunResult next = convertDemo(dir.path());
         findings.check("the next run succeeds", next.outcome == RunOutcome::Succeeded,

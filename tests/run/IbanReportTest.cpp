@@ -3,9 +3,8 @@
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace pxl;
@@ -21,7 +20,7 @@ std::string bytesOf(const std::filesystem::path& file)
 }
 
 class IbanReportTest : public ::testing::Test {
-protected:
+  protected:
     run::ConversionSettings settings()
     {
         run::ConversionSettings s;
@@ -46,15 +45,34 @@ TEST_F(IbanReportTest, AReportIsWrittenAndOpenedOnlyWhenThereAreLines)
 {
     std::ofstream(report) << "oud rapport";
     run::Conversion conversion(state, ui, settings());
-    run::writeIbanReport(conversion);
+    run::stageIbanReport(conversion);
+    run::placeIbanReport(conversion);
     EXPECT_EQ(bytesOf(report), "oud rapport") << "no lines: an older report stays as it was";
     EXPECT_TRUE(ui.openedDocuments.empty());
 
     state.WerknemersZonderIBAN = {"Bakkerij Bos", "Jansen, J. "};
-    run::writeIbanReport(conversion);
+    run::stageIbanReport(conversion);
+    EXPECT_EQ(bytesOf(report), "oud rapport") << "written privately until it is put in place";
+    EXPECT_TRUE(ui.openedDocuments.empty());
+    run::placeIbanReport(conversion);
     EXPECT_EQ(bytesOf(report), "Bakkerij Bos\r\nJansen, J. \r\n");
     ASSERT_EQ(ui.openedDocuments.size(), 1u);
     EXPECT_EQ(ui.openedDocuments[0], report.string());
+}
+
+// A folder where the report goes is found while the run can still fail, before the 2024 database is replaced.
+TEST_F(IbanReportTest, AFolderInThePlaceOfTheReportFailsTheStaging)
+{
+    std::filesystem::create_directory(report);
+    state.WerknemersZonderIBAN = {"Bakkerij Bos"};
+    run::Conversion conversion(state, ui, settings());
+    try {
+        run::stageIbanReport(conversion);
+        FAIL() << "no failure";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(),
+                     ("Kan \"" + report.string() + "\" niet schrijven: er staat een map met die naam.").c_str());
+    }
 }
 
 } // namespace

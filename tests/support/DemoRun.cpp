@@ -117,6 +117,25 @@ FolderFiles folderFiles(const fs::path& folder)
     return files;
 }
 
+std::vector<std::string> filesAdded(const FolderFiles& before, const FolderFiles& after)
+{
+    const auto leftForTheNextRun = [](const fs::path& file) {
+        for (const fs::path& part : file) {
+            const std::string name = db::toLower(part.string());
+            if (name.starts_with("rivmot2.mdb") || name.starts_with("rivmot3.mdb") || name.ends_with(".nieuw") ||
+                name.starts_with("pxlconv.log") || name == "pxlconv.lock" ||
+                (name.starts_with("pxlx2024.mdb") && name.ends_with(".bak")))
+                return true;
+        }
+        return false;
+    };
+    std::vector<std::string> added;
+    for (const auto& [name, bytes] : after)
+        if (!before.contains(name) && !leftForTheNextRun(name))
+            added.push_back(name);
+    return added;
+}
+
 FolderFiles backupsIn(const fs::path& newFolder)
 {
     FolderFiles backups;

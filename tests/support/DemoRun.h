@@ -49,6 +49,11 @@ DemoRunResult convertDemo(const std::filesystem::path& dir);
 using FolderFiles = std::map<std::string, std::string>;
 FolderFiles folderFiles(const std::filesystem::path& folder);
 
+// The files of `after` that `before` lacks, less those a run may leave for the next one to remove (its working
+// copies with their journals, "*.nieuw" and what is in them, its lock), its log and backups of the 2024
+// database: what an unfinished run must not have added.
+std::vector<std::string> filesAdded(const FolderFiles& before, const FolderFiles& after);
+
 // The backups of the 2024 database in its folder ("PXLX2024.mdb.bak", "PXLX2024.mdb.<date-time>.bak"...),
 // with their bytes.
 FolderFiles backupsIn(const std::filesystem::path& newFolder);

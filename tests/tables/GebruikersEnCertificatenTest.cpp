@@ -115,6 +115,13 @@ class CertificatenTest : public TablesFixture {
         }
     }
 
+    // The step, and what the end of a good run does with the key files it prepared.
+    void convertAndPlace()
+    {
+        tables::ConvertCertificaten(conversion);
+        tables::PlaatsSleutelbestanden(conversion.settings.programFolder);
+    }
+
     std::vector<std::string> inKeyFiles()
     {
         std::vector<std::string> names;
@@ -134,7 +141,7 @@ TEST_F(CertificatenTest, TrustedKeyFilesAreCopiedUnderTheirStoredNames)
     fs::create_directories(keyFiles());
     std::ofstream(keyFiles() / "KF_0001.key") << "oude inhoud";
 
-    tables::ConvertCertificaten(conversion);
+    convertAndPlace();
 
     EXPECT_EQ(inKeyFiles(), std::vector<std::string>{"KF_0001.key"});
     std::ifstream copied(keyFiles() / "KF_0001.key");
@@ -147,8 +154,39 @@ TEST_F(CertificatenTest, TrustedKeyFilesAreCopiedUnderTheirStoredNames)
 
 TEST_F(CertificatenTest, KeyFilesFolderIsMadeEvenWithoutCertificates)
 {
-    tables::ConvertCertificaten(conversion);
+    convertAndPlace();
     EXPECT_TRUE(fs::is_directory(keyFiles()));
+}
+
+// The step only prepares: the KeyFiles folder changes when the key files are put in place, after the 2024
+// database was replaced.
+TEST_F(CertificatenTest, TheStepLeavesTheKeyFilesFolderAsItWas)
+{
+    for (const bool keyFilesFolderExisted : {true, false}) {
+        SCOPED_TRACE(keyFilesFolderExisted ? "KeyFiles was there" : "KeyFiles was not there");
+        fs::remove_all(keyFiles());
+        if (keyFilesFolderExisted) {
+            fs::create_directories(keyFiles());
+            std::ofstream(keyFiles() / "KF_0001.key") << "oude inhoud";
+        }
+        certificaat(keyFilesFolderExisted ? 1 : 2, "loonaangifte.key", "KF_0001.key", true, true);
+
+        tables::ConvertCertificaten(conversion);
+
+        EXPECT_EQ(fs::is_directory(keyFiles()), keyFilesFolderExisted);
+        if (keyFilesFolderExisted) {
+            EXPECT_EQ(inKeyFiles(), std::vector<std::string>{"KF_0001.key"});
+            std::ifstream kept(keyFiles() / "KF_0001.key");
+            std::string inhoud;
+            std::getline(kept, inhoud);
+            EXPECT_EQ(inhoud, "oude inhoud");
+        }
+        tables::PlaatsSleutelbestanden(conversion.settings.programFolder);
+        std::ifstream placed(keyFiles() / "KF_0001.key");
+        std::string inhoud;
+        std::getline(placed, inhoud);
+        EXPECT_EQ(inhoud, "sleutel " + std::to_string(keyFilesFolderExisted ? 1 : 2));
+    }
 }
 
 // Names that lead out of the certificate folder or the KeyFiles folder, and links, are never followed.
@@ -165,7 +203,7 @@ TEST_F(CertificatenTest, NothingIsReadOrWrittenOutsideTheTwoFolders)
     fs::create_directories(keyFiles());
     fs::create_symlink(dir / "doelwit.txt", keyFiles() / "KF_0005.key");
 
-    tables::ConvertCertificaten(conversion);
+    convertAndPlace();
 
     EXPECT_EQ(inKeyFiles(), std::vector<std::string>{"KF_0005.key"});
     EXPECT_FALSE(fs::is_symlink(keyFiles() / "KF_0005.key"));
