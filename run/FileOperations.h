@@ -5,6 +5,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+struct sqlite3;
+
 // The file operations that put a finished working copy in place of the 2024 database. Every one of them
 // goes through here so that tests can make the k-th operation fail (the hook throws) or stop the
 // process there (the hook kills it), and so prove that the replacement is safe at every point.
@@ -23,6 +25,11 @@ void setFileOperationHook(FileOperationHook hook);
 bool link(const std::filesystem::path& existing, const std::filesystem::path& newName);
 // Copies a file to a new name that must not exist, created readable by its owner only. Throws on failure.
 void copy(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies the open database of `source` into a new file that must not exist, created readable by its owner
+// only, through SQLite's own reading of the source: unlike a copy of the file's bytes it never opens and
+// closes the file beside SQLite, which would drop the locks the source connection holds on it. Reported as
+// the operation "copy". Throws std::system_error on failure.
+void copyDatabase(sqlite3* source, const std::filesystem::path& to);
 // Renames a file, replacing the target atomically. Throws on failure.
 void rename(const std::filesystem::path& from, const std::filesystem::path& to);
 // Forces a file's contents to disk. Throws on failure.

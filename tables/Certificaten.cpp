@@ -44,6 +44,8 @@ void ConvertCertificaten(run::Conversion& conversion)
     // The key files land outside the working copy: only from a 2023 database that is sound and whose values
     // the run could take.
     conversion.waitForChecksBeside();
+    if (conversion.state.Annuleren)
+        return; // whatever this step would do after a cancel is thrown away with the working copy
     metVoorvoegsel("ConvertCertificaten", [&] {
         const fs::path keyFiles = conversion.settings.programFolder / KeyFilesMap;
         fs::create_directories(keyFiles);
