@@ -1,30 +1,31 @@
 // A default headless conversion of the demo administration at two scales (the second twice the first),
-// against the floor: SQLite copying every row of the same 2023 database into an empty copy of its schema
-// (INSERT INTO ... SELECT per table, one transaction). Prints time, ratio to the floor, rows written per
-// second, the converter's peak memory and the time of every step of the run, costliest first. Also the
-// cost of the integrity check (quick_check) a run makes of its three databases before its first write, as
-// part of the conversion's time.
+// against the floor of a converter that verifies what it reads: SQLite copying every row of the same 2023
+// database into an empty copy of its schema (INSERT INTO ... SELECT per table, one transaction), then
+// SQLite's integrity check of that 2023 database, one after the other. Prints the time, the ratios to the
+// floor and to the copy alone, CPU time, rows written per second, the converter's peak memory and the time
+// of every step of the run, costliest first. Also what the integrity checks a run makes cost on their own:
+// of its three input databases (the 2023 one beside the steps) and of the result before it replaces the
+// 2024 database.
 // Usage: bench_conversion [employers] [employees-per-employer]
 #include "db/Connection.h"
 #include "db/IntegrityCheck.h"
 #include "demo/DemoAdministration.h"
 #include "schema/Schema.h"
 
-#include <sqlite3.h>
-#include <sys/resource.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sqlite3.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -122,8 +123,8 @@ Measurement floorCopy(const fs::path& source, const fs::path& target)
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (const auto& table : tablesOf(db)) {
         sqlite3_exec(db, ("DELETE FROM main.\"" + table + "\"").c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db, ("INSERT INTO main.\"" + table + "\" SELECT * FROM src.\"" + table + "\"").c_str(),
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, ("INSERT INTO main.\"" + table + "\" SELECT * FROM src.\"" + table + "\"").c_str(), nullptr,
+                     nullptr, nullptr);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -170,31 +171,34 @@ void printStepTimes(const Measurement& small, const Measurement& large, int smal
         const double before = smallSeconds[name];
         if (seconds < 0.0005 && before < 0.0005)
             continue;
-        std::printf("%-45s %10.3f %10.3f %8.2f\n", name.c_str(), before, seconds,
-                    before > 0 ? seconds / before : 0.0);
+        std::printf("%-45s %10.3f %10.3f %8.2f\n", name.c_str(), before, seconds, before > 0 ? seconds / before : 0.0);
     }
 }
 
-// The run's check of its databases before the first write: the 2023 database, the constants database and
-// (here) the 2024 database, of which the run checks the working copy.
-double integrityCheckSeconds(const fs::path& dir)
+// The time of SQLite's integrity check of each file in turn, as the run checks them.
+Measurement integrityCheck(const std::vector<fs::path>& files)
 {
+    const double cpuStart = cpuSecondsOf(RUSAGE_SELF);
     const auto start = Clock::now();
-    for (const fs::path& file : {dir / "2023" / "pxlx2023.mdb", dir / "2024" / "PXLC2024.mdb",
-                                 dir / "2024" / "PXLX2024.mdb"}) {
+    for (const fs::path& file : files) {
         pxl::db::Connection connection;
         connection.open(file, pxl::db::LockMode::Exclusive, pxl::db::Access::ReadOnly);
         pxl::db::checkNotDamaged(connection, file.string());
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return {std::chrono::duration<double>(Clock::now() - start).count(), cpuSecondsOf(RUSAGE_SELF) - cpuStart, 0, {}};
 }
 
 struct Result {
     int employees = 0;
     Measurement conversion;
-    Measurement floor;
+    Measurement copy;        // the floor's copy of every row
+    Measurement check2023;   // the floor's integrity check of the 2023 database
+    Measurement inputCheck;  // the run's checks of its three inputs
+    Measurement resultCheck; // the run's check of its result
     long long rowsWritten = 0;
-    double integrityCheck = 0;
+
+    double floorSeconds() const { return copy.seconds + check2023.seconds; }
+    double floorCpuSeconds() const { return copy.cpuSeconds + check2023.cpuSeconds; }
 };
 
 Result measure(const fs::path& root, int employers, int perEmployer)
@@ -206,9 +210,12 @@ Result measure(const fs::path& root, int employers, int perEmployer)
     const long long before = totalRows(newDatabase);
     Result result;
     result.employees = employers * perEmployer;
-    result.floor = floorCopy(dir / "2023" / "pxlx2023.mdb", root / "floor.mdb");
-    result.integrityCheck = integrityCheckSeconds(dir);
+    const fs::path oldDatabase = dir / "2023" / "pxlx2023.mdb";
+    result.copy = floorCopy(oldDatabase, root / "floor.mdb");
+    result.check2023 = integrityCheck({oldDatabase});
+    result.inputCheck = integrityCheck({oldDatabase, dir / "2024" / "PXLC2024.mdb", newDatabase});
     result.conversion = convert(dir);
+    result.resultCheck = integrityCheck({newDatabase});
     result.rowsWritten = totalRows(newDatabase) - before;
     fs::remove_all(dir);
     return result;
@@ -225,20 +232,24 @@ int main(int argc, char** argv)
     fs::create_directories(root);
     const Result small = measure(root, employers, perEmployer);
     const Result large = measure(root, employers * 2, perEmployer);
-    std::printf("%-10s %10s %9s %7s %10s %9s %7s %8s %10s %9s\n", "employees", "convert s", "floor s", "ratio",
-                "convert cpu", "floor cpu", "ratio", "rows", "rows/s", "peak MiB");
+    std::printf("floor = copy of every row + integrity check of the 2023 database, one after the other\n");
+    std::printf("%-10s %9s %8s %8s %8s %7s %7s %9s %9s %7s %8s %10s %9s\n", "employees", "convert s", "copy s",
+                "check s", "floor s", "/floor", "/copy", "conv cpu", "floor cpu", "/floor", "rows", "rows/s",
+                "peak MiB");
     for (const Result& r : {small, large})
-        std::printf("%-10d %10.3f %9.3f %7.2f %10.3f %9.3f %7.2f %8lld %10.0f %9.1f\n", r.employees,
-                    r.conversion.seconds, r.floor.seconds, r.conversion.seconds / r.floor.seconds,
-                    r.conversion.cpuSeconds, r.floor.cpuSeconds, r.conversion.cpuSeconds / r.floor.cpuSeconds,
+        std::printf("%-10d %9.3f %8.3f %8.3f %8.3f %7.2f %7.2f %9.3f %9.3f %7.2f %8lld %10.0f %9.1f\n", r.employees,
+                    r.conversion.seconds, r.copy.seconds, r.check2023.seconds, r.floorSeconds(),
+                    r.conversion.seconds / r.floorSeconds(), r.conversion.seconds / r.copy.seconds,
+                    r.conversion.cpuSeconds, r.floorCpuSeconds(), r.conversion.cpuSeconds / r.floorCpuSeconds(),
                     r.rowsWritten, r.rowsWritten / r.conversion.seconds, r.conversion.peakKilobytes / 1024.0);
     std::printf("growth for twice the data: time x%.2f (cpu x%.2f), peak memory x%.2f\n",
                 large.conversion.seconds / small.conversion.seconds,
                 large.conversion.cpuSeconds / small.conversion.cpuSeconds,
                 static_cast<double>(large.conversion.peakKilobytes) / small.conversion.peakKilobytes);
     for (const Result& r : {small, large})
-        std::printf("integrity check before the first write, %d employees: %.3f s (%.1f %% of the conversion)\n",
-                    r.employees, r.integrityCheck, 100.0 * r.integrityCheck / r.conversion.seconds);
+        std::printf("integrity checks of the run, %d employees: inputs %.3f s (the 2023 database beside the steps), "
+                    "result %.3f s before the replacement\n",
+                    r.employees, r.inputCheck.seconds, r.resultCheck.seconds);
     printStepTimes(small.conversion, large.conversion, small.employees, large.employees);
     fs::remove_all(root);
     return 0;

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFiles.h"
 #include "db/FileProblem.h"
+#include "db/IntegrityCheck.h"
 #include "db/OpenDatabases.h"
 #include "db/Statement.h"
 #include "run/Conversion.h"
@@ -26,6 +27,18 @@ void vacuumInto(const fs::path& source, const fs::path& target)
     vacuum.step();
 }
 
+// The database that is about to replace the 2024 database is checked as a whole, indexes included: a write
+// that went wrong on its way to the disk must not become the payroll administration.
+void checkResultIsWhole(const fs::path& result)
+{
+    Connection connection;
+    connection.open(result, LockMode::Shared, Access::ReadOnly);
+    const std::string finding = integrityCheckFinding(connection);
+    if (finding != "ok")
+        throw DbError("de gecomprimeerde database \"" + result.string() +
+                      "\" doorstaat de integriteitscontrole niet (" + finding + ")");
+}
+
 void compact(const fs::path& folder, CompactionMoment moment)
 {
     const bool atEnd = moment == CompactionMoment::EndOfRun;
@@ -35,17 +48,21 @@ void compact(const fs::path& folder, CompactionMoment moment)
     vacuumInto(workingCopy, target);
     if (atEnd && !fs::exists(target))
         throw DbError("Kon database niet comprimerem. ");
+    if (atEnd)
+        checkResultIsWhole(target);
     if (!removeQuietly(workingCopy))
-        throw DbError(atEnd ? "Verwijderen tijdelijke database 2 mislukt. "
-                            : "Verwijderen tijdelijke database 2 mislukt. Probeer opnieuw of neem contact op met Kordam.");
+        throw DbError(
+            atEnd ? "Verwijderen tijdelijke database 2 mislukt. "
+                  : "Verwijderen tijdelijke database 2 mislukt. Probeer opnieuw of neem contact op met Kordam.");
     // Moving the compacted file into place is the copy-then-delete of the original in one step.
     std::error_code error;
     fs::rename(target, workingCopy, error);
     if (error)
         throw DbError(error.message());
     if (fs::exists(target) && !removeQuietly(target))
-        throw DbError(atEnd ? "Verwijderen tijdelijke database 3 mislukt. "
-                            : "Verwijderen tijdelijke database 3 mislukt. Probeer opnieuw of neem contact op met Kordam.");
+        throw DbError(
+            atEnd ? "Verwijderen tijdelijke database 3 mislukt. "
+                  : "Verwijderen tijdelijke database 3 mislukt. Probeer opnieuw of neem contact op met Kordam.");
 }
 
 } // namespace
@@ -68,6 +85,8 @@ void CompactNewDatabase(run::Conversion& conversion)
     // The last step before the working copy replaces the 2024 database: what was converted from a damaged
     // 2023 database, or from values outside the storage conventions, must never get there.
     conversion.waitForChecksBeside();
+    if (conversion.state.Annuleren)
+        return;
     try {
         conversion.oldConn.close();
         conversion.newConn.close();

@@ -99,6 +99,7 @@ void Connection::open(const std::filesystem::path& file, LockMode mode, Access a
         Statement probe(m_db, "SELECT count(*) FROM sqlite_master");
         probe.step();
         installUsageHooks();
+        installStatementWatch();
     } catch (const DbError& error) {
         const bool interruptedWrite = sqlite3_extended_errcode(m_db) == SQLITE_READONLY_ROLLBACK;
         close();
@@ -136,6 +137,34 @@ void Connection::setUsageCounter(UsageCounter* counter)
     m_usage = counter;
     if (m_db)
         installUsageHooks();
+}
+
+void Connection::setStatementWatch(std::function<bool()> watch)
+{
+    m_statementWatch = std::move(watch);
+    if (m_db)
+        installStatementWatch();
+}
+
+// Often enough to answer the user within a fraction of a second, rarely enough to cost nothing measurable.
+constexpr int InstructionsBetweenWatches = 20000;
+
+void Connection::installStatementWatch()
+{
+    if (m_statementWatch)
+        sqlite3_progress_handler(m_db, InstructionsBetweenWatches, &Connection::onProgress, this);
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int Connection::onProgress(void* connection)
+{
+    try {
+        return static_cast<Connection*>(connection)->m_statementWatch() ? 1 : 0;
+    } catch (...) {
+        // Nothing may pass through SQLite; the statement goes on.
+        return 0;
+    }
 }
 
 void Connection::installUsageHooks()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -38,14 +39,14 @@ enum class Access {
 
 // Something that keeps prepared statements on a connection and must let go of them when it closes.
 class ConnectionUser {
-public:
+  public:
     virtual ~ConnectionUser() = default;
     virtual void connectionClosing() = 0;
 };
 
 // One open payroll database. Translates the Jet SQL of the callers once per distinct text.
 class Connection {
-public:
+  public:
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -112,6 +113,11 @@ public:
                 m_usage->tableRead(table.c_str());
     }
 
+    // Called every few thousand of SQLite's instructions while a statement runs on the connection; a watch
+    // that returns true interrupts the statement, which then fails with SQLite's "interrupted". Kept across
+    // closing and reopening; an empty function removes it.
+    void setStatementWatch(std::function<bool()> watch);
+
     // Collects every distinct Jet SQL text the connection translates from now on (for the test that keeps
     // the steps' list of needs complete); nullptr stops.
     void setSqlTextLog(std::vector<std::string>* log) { m_sqlTextLog = log; }
@@ -127,11 +133,14 @@ public:
     void registerUser(ConnectionUser* user) { m_users.insert(user); }
     void unregisterUser(ConnectionUser* user) { m_users.erase(user); }
 
-private:
+  private:
     void installUsageHooks();
+    void installStatementWatch();
+    static int onProgress(void* connection);
 
     sqlite3* m_db = nullptr;
     UsageCounter* m_usage = nullptr;
+    std::function<bool()> m_statementWatch;
     std::vector<std::string>* m_sqlTextLog = nullptr;
     std::vector<std::pair<std::string, std::string>>* m_requiredColumnLog = nullptr;
     std::filesystem::path m_file;

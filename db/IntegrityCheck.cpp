@@ -3,32 +3,31 @@
 #include "db/BackgroundPriority.h"
 #include "db/Statement.h"
 
+#include <chrono>
 #include <sqlite3.h>
 
 namespace pxl::db {
 
-namespace {
-
-// The first finding of quick_check ("ok" for a sound database); a database too damaged to be checked at all
-// gives SQLite's error instead.
-std::string quickCheckFinding(Connection& connection)
+// The first finding of integrity_check ("ok" for a sound database); a database too damaged to be checked at
+// all gives SQLite's error instead. The full check, not quick_check: a step that finds its rows through an
+// index that disagrees with its table misses rows without any error, and only the full check compares them.
+std::string integrityCheckFinding(Connection& connection)
 {
     try {
-        Statement check(connection.handle(), "PRAGMA quick_check(1)");
+        Statement check(connection.handle(), "PRAGMA integrity_check(1)");
         if (!check.step())
-            return "quick_check gaf geen uitkomst";
+            return "integrity_check gaf geen uitkomst";
         const Value finding = check.column(0);
-        return isNull(finding) ? std::string("quick_check gaf geen uitkomst") : valueAsString(finding, FieldType::Text);
+        return isNull(finding) ? std::string("integrity_check gaf geen uitkomst")
+                               : valueAsString(finding, FieldType::Text);
     } catch (const DbError& error) {
         return error.what();
     }
 }
 
-} // namespace
-
 void checkNotDamaged(Connection& connection, const std::string& damagedFile)
 {
-    const std::string finding = quickCheckFinding(connection);
+    const std::string finding = integrityCheckFinding(connection);
     if (finding == "ok")
         return;
     throw DamagedDatabase("De database \"" + damagedFile + "\" is beschadigd (" + finding +
@@ -50,6 +49,7 @@ void BackgroundIntegrityCheck::start(const std::filesystem::path& file, Check wh
     abandon();
     m_abandoned = false;
     m_failure = nullptr;
+    m_running = true;
     m_thread = std::thread(&BackgroundIntegrityCheck::check, this, file, std::move(what));
 }
 
@@ -59,6 +59,23 @@ void BackgroundIntegrityCheck::waitUntilPassed()
         m_thread.join();
     if (m_failure)
         std::rethrow_exception(m_failure);
+}
+
+bool BackgroundIntegrityCheck::waitUntilPassed(const std::function<bool()>& keepWaiting)
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_ended.wait_for(lock, std::chrono::milliseconds(40), [this] { return !m_running; }))
+                break;
+        }
+        if (!keepWaiting()) {
+            abandon();
+            return false;
+        }
+    }
+    waitUntilPassed();
+    return true;
 }
 
 void BackgroundIntegrityCheck::abandon()
@@ -76,10 +93,21 @@ void BackgroundIntegrityCheck::abandon()
 
 void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what)
 {
+    struct Ended {
+        BackgroundIntegrityCheck& owner;
+        ~Ended()
+        {
+            const std::lock_guard lock(owner.m_mutex);
+            owner.m_running = false;
+            owner.m_ended.notify_all();
+        }
+    } ended{*this};
     yieldToTheSteps();
     try {
         Connection connection;
         openBesideTheRun(connection, file);
+        // An interrupt that comes just before a statement starts is lost; the watch sees the flag in any case.
+        connection.setStatementWatch([this] { return m_abandoned.load(); });
         // Published only while the connection is open: abandon() may interrupt it, never a closed one.
         struct Published {
             BackgroundIntegrityCheck& owner;

@@ -3,6 +3,8 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -14,16 +16,20 @@ struct sqlite3;
 
 namespace pxl::db {
 
-// A database that failed SQLite's quick_check; the message names the damaged file and tells the user to
+// A database that failed SQLite's integrity check; the message names the damaged file and tells the user to
 // restore it from a backup. Raised as it is, without the prefix of the step that finds it.
 class DamagedDatabase : public DbError {
-public:
+  public:
     using DbError::DbError;
 };
 
-// Runs quick_check on an open database (reading every page once, without the index cross-checks of a full
-// integrity check). On damage raises DamagedDatabase naming `damagedFile`, the file the user has to restore:
-// for a working copy that is the database it was copied from.
+// The first finding of SQLite's integrity check of an open database: "ok" when it is whole, otherwise what
+// is wrong (SQLite's error when it could not be checked at all).
+std::string integrityCheckFinding(Connection& connection);
+
+// Runs SQLite's integrity check on an open database: every page, and every index against its table. On damage raises
+// DamagedDatabase naming `damagedFile`, the file the user has to restore: for a working copy that is the database it
+// was copied from.
 void checkNotDamaged(Connection& connection, const std::string& damagedFile);
 
 // The same check of one database on a thread of its own, for the 2023 database: it holds a year of payroll
@@ -32,7 +38,7 @@ void checkNotDamaged(Connection& connection, const std::string& damagedFile);
 // copy replacing the 2024 database, key files) waits for waitUntilPassed(), so nothing converted from a
 // damaged database ever gets out. The file is read on a read-only connection of the thread's own.
 class BackgroundIntegrityCheck {
-public:
+  public:
     BackgroundIntegrityCheck() = default;
     ~BackgroundIntegrityCheck();
     BackgroundIntegrityCheck(const BackgroundIntegrityCheck&) = delete;
@@ -41,23 +47,29 @@ public:
     // What the thread checks on its read-only connection; it raises what it finds.
     using Check = std::function<void(Connection&)>;
 
-    // Starts checking the file with quick_check; a check still running from an earlier run is abandoned first.
+    // Starts checking the file with the integrity check; a check still running from an earlier run is abandoned first.
     void start(const std::filesystem::path& file);
     // The same with another check of the file, such as the stored values a later step computes with.
     void start(const std::filesystem::path& file, Check what);
     // Waits for the check to end: returns when the file is sound (or no check was started), raises
     // DamagedDatabase when it is damaged and the failure when the file could not be read.
     void waitUntilPassed();
+    // The same, handing control to `keepWaiting` every few hundredths of a second while the check runs (so
+    // that a window stays answerable); when it returns false the check is abandoned at once. Returns whether
+    // the wait ended with the check passed, false when it was given up.
+    bool waitUntilPassed(const std::function<bool()>& keepWaiting);
     // Interrupts a check still running and waits for its thread; its outcome is forgotten.
     void abandon();
 
-private:
+  private:
     void check(std::filesystem::path file, Check what);
 
     std::thread m_thread;
     std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_running = false;
     sqlite3* m_checking = nullptr; // the thread's connection while it checks, to interrupt it
-    bool m_abandoned = false;
+    std::atomic<bool> m_abandoned = false;
     std::exception_ptr m_failure;
 };
 

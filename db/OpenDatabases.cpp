@@ -29,17 +29,33 @@ const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory
 const char* const DatabaseInUse = "Conversie kan niet gestart worden, omdat Paxelon al draait.";
 
 const std::array<const char*, 22> PerEmployerTables = {
-    "Werkgever",           "Werknemersgegevens",        "Cumulatieven",     "Boekingsgegevens",
-    "Boekingskolommen",    "Eindheffinggegevens",       "Heffingsgegevens", "Heffingsregels",
-    "VCRCumulatieven",     "Uitbetalingswijze",         "MaandAangifteInstellingen", "Certificaat",
-    "Terugboeklog",        "PA_Terugboeklog",           "UPA_Terugboeklog", "CorrectieOpdrachten",
-    "PA_CorrectieOpdrachten", "UPA_CorrectieOpdrachten", "EmailBestanden",  "LocksWerkgever",
-    "Werkkosten",          "WerkkostenVorigJaar",
+    "Werkgever",
+    "Werknemersgegevens",
+    "Cumulatieven",
+    "Boekingsgegevens",
+    "Boekingskolommen",
+    "Eindheffinggegevens",
+    "Heffingsgegevens",
+    "Heffingsregels",
+    "VCRCumulatieven",
+    "Uitbetalingswijze",
+    "MaandAangifteInstellingen",
+    "Certificaat",
+    "Terugboeklog",
+    "PA_Terugboeklog",
+    "UPA_Terugboeklog",
+    "CorrectieOpdrachten",
+    "PA_CorrectieOpdrachten",
+    "UPA_CorrectieOpdrachten",
+    "EmailBestanden",
+    "LocksWerkgever",
+    "Werkkosten",
+    "WerkkostenVorigJaar",
 };
 
 // A message raised as it is, without the prefix of the step that raises it.
 class PlainMessage : public DbError {
-public:
+  public:
     using DbError::DbError;
 };
 
@@ -81,7 +97,8 @@ void removeLeftovers(const fs::path& folder)
 }
 
 // Copies the 2024 database under a read lock, so that the copy is never taken halfway through
-// somebody else's write; the lock is kept for the rest of the run.
+// somebody else's write; the lock is kept for the rest of the run, so that nobody writes the database
+// the run is going to replace.
 void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
 {
     const fs::path source = fileInFolder(folder, NewDatabaseName);
@@ -94,6 +111,8 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
     }
     try {
         conversion.newDatabaseLock.hold(source);
+    } catch (const run::NewDatabaseBeingWritten& failure) {
+        throw PlainMessage(std::string(DatabaseInUse) + " " + failure.what());
     } catch (const DbError& failure) {
         const std::string message = failure.what();
         if (message.find("locked") != std::string::npos || message.find("busy") != std::string::npos)
@@ -101,7 +120,7 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
         throw;
     }
     try {
-        run::fileops::copy(source, workingCopy);
+        conversion.newDatabaseLock.copyTo(workingCopy);
     } catch (const std::system_error& failure) {
         removeQuietly(workingCopy);
         const std::error_code error = failure.code();

@@ -50,6 +50,7 @@ struct Conversion {
     Conversion(RunState& runState, Interaction& ui, ConversionSettings runSettings)
         : state(runState), settings(std::move(runSettings)), monitor(ui), interaction(monitor)
     {
+        monitor.setCancelFlag(&state.Annuleren);
     }
 
     RunState& state;
@@ -91,11 +92,28 @@ struct Conversion {
 
     // Waits for the checks of the 2023 database running beside the steps: returns when all passed, raises the
     // first finding otherwise. What leaves the working copy waits for them.
+    // The front end answers its user meanwhile, and a cancel ends the wait at once (the checks abandoned):
+    // the caller then finds the cancel flag set.
     void waitForChecksBeside()
     {
-        integrityCheck.waitUntilPassed();
+        const auto keepWaiting = [this] {
+            interaction.processEvents();
+            return !state.Annuleren;
+        };
+        bool waited = integrityCheck.waitUntilPassed(keepWaiting);
         for (db::BackgroundIntegrityCheck& check : valueChecks)
-            check.waitUntilPassed();
+            waited = waited && check.waitUntilPassed(keepWaiting);
+        if (!waited)
+            abandonChecksBeside();
+    }
+
+    // Stops the checks of the 2023 database running beside the steps without waiting for their outcome: for a
+    // run that ends without replacing anything.
+    void abandonChecksBeside()
+    {
+        integrityCheck.abandon();
+        for (db::BackgroundIntegrityCheck& check : valueChecks)
+            check.abandon();
     }
 
     void status(const std::string& text)

@@ -11,6 +11,7 @@
 #include "employers/OnderzoekWerkgevers.h"
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
+#include "run/CancelWatch.h"
 #include "run/Conversion.h"
 #include "run/DatabaseCheck.h"
 #include "run/FolderLock.h"
@@ -36,13 +37,12 @@
 #include "wagecomponents/SelecteerLooncomponenten.h"
 #include "wagecomponents/SelecteerSocialeFondsen.h"
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 
@@ -100,13 +100,13 @@ std::string causeOf(const std::exception& error)
 // Files the run makes hold payroll data: the working copies are readable by their owner only. The new
 // database gets the old one's mode when it replaces it.
 class OwnerOnlyFiles {
-public:
+  public:
     OwnerOnlyFiles() : m_previous(::umask(S_IRWXG | S_IRWXO)) {}
     ~OwnerOnlyFiles() { ::umask(m_previous); }
     OwnerOnlyFiles(const OwnerOnlyFiles&) = delete;
     OwnerOnlyFiles& operator=(const OwnerOnlyFiles&) = delete;
 
-private:
+  private:
     mode_t m_previous;
 };
 
@@ -367,6 +367,7 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         return reportFatal(conversion, error.what());
     }
     OwnerOnlyFiles ownerOnly;
+    const CancelWatch cancelWatch(conversion);
 
     int position = 1;
     ui.setProgressRange(0, ProgressMaximum);
@@ -395,6 +396,8 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         }
         // A cancel that came during the last step (the compaction) is seen here at the latest.
         ui.processEvents();
+        if (state.Annuleren)
+            conversion.abandonChecksBeside();
         counting.finish(state.Annuleren ? "cancelled" : "succeeded");
         std::optional<fs::path> backup;
         if (!state.Annuleren && !conversion.settings.dryRun) {
@@ -425,6 +428,21 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         ShowResult(conversion, backup);
         return state.Annuleren ? RunOutcome::Cancelled : RunOutcome::Succeeded;
     } catch (const std::exception& error) {
+        if (state.Annuleren) {
+            // The user's cancel stopped a step in the middle of its work (the statement it ran was interrupted):
+            // a cancelled run, whose work is thrown away without waiting for anything beside it.
+            conversion.abandonChecksBeside();
+            conversion.monitor.log().write(std::string("Stap gestopt door annuleren: ") + error.what());
+            if (conversion.reconciliation.outcome.empty())
+                counting.finish("cancelled");
+            else
+                conversion.reconciliation.outcome = "cancelled";
+            closeConnections(conversion);
+            releaseNewDatabase(conversion);
+            removeWorkingFiles(conversion);
+            ShowResult(conversion, std::nullopt);
+            return RunOutcome::Cancelled;
+        }
         if (conversion.reconciliation.outcome.empty())
             counting.finish("failed");
         else

@@ -1,12 +1,12 @@
 #include "run/FileOperations.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace pxl::run::fileops {
 
@@ -139,6 +139,34 @@ void makeFolder(const fs::path& folder)
     before("mkdir", folder);
     if (::mkdir(folder.c_str(), S_IRWXU) != 0)
         fail(errno, folder);
+}
+
+void copyDatabase(sqlite3* source, const fs::path& to)
+{
+    before("copy", to);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (out < 0)
+        fail(errno, to);
+    ::close(out);
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(target);
+        } else {
+            sqlite3_backup_step(backup, -1);
+            rc = sqlite3_backup_finish(backup);
+        }
+    }
+    const int systemError = target ? sqlite3_system_errno(target) : 0;
+    sqlite3_close_v2(target);
+    if (rc != SQLITE_OK) {
+        ::unlink(to.c_str());
+        fail(systemError != 0 ? systemError : rc == SQLITE_FULL ? ENOSPC : EIO, to);
+    }
 }
 
 void rename(const fs::path& from, const fs::path& to)

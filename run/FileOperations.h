@@ -5,6 +5,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+struct sqlite3;
+
 // The file operations that put a finished working copy in place of the 2024 database, and the files a run
 // prepares beside it (the key files, the missing-IBAN report) in theirs. Every one of them goes through here
 // so that tests can make the k-th operation fail (the hook throws) or stop the process there (the hook kills
@@ -30,6 +32,11 @@ void copy(const std::filesystem::path& from, const std::filesystem::path& to);
 void create(const std::filesystem::path& file, std::string_view bytes);
 // Makes a folder readable by its owner only; the name must not exist (not even as a link). Throws on failure.
 void makeFolder(const std::filesystem::path& folder);
+// Copies the open database of `source` into a new file that must not exist, created readable by its owner
+// only, through SQLite's own reading of the source: unlike a copy of the file's bytes it never opens and
+// closes the file beside SQLite, which would drop the locks the source connection holds on it. Reported as
+// the operation "copy". Throws std::system_error on failure.
+void copyDatabase(sqlite3* source, const std::filesystem::path& to);
 // Renames a file, replacing the target atomically. A link in the target's place is replaced, not followed.
 // Throws on failure.
 void rename(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -2,13 +2,12 @@
 
 #include "db/FileProblem.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace pxl::run {
 
@@ -34,7 +33,18 @@ fs::path shownName(const fs::path& folder)
     return error ? folder : absolute.lexically_normal();
 }
 
+std::function<void()>& openedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
+
+void FolderLock::setOpenedHook(std::function<void()> hook)
+{
+    openedHook() = std::move(hook);
+}
 
 FolderLock::FolderLock(const fs::path& folder) : m_file(folder / FolderLockName)
 {
@@ -50,6 +60,8 @@ FolderLock::FolderLock(const fs::path& folder) : m_file(folder / FolderLockName)
             throw std::runtime_error("Kon het slot van de conversie \"" + m_file.string() +
                                      "\" niet aanmaken: " + std::strerror(error) + ".");
         }
+        if (openedHook())
+            openedHook()();
         if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(m_fd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -11,7 +12,7 @@ inline constexpr std::string_view FolderLockName = "pxlconv.lock";
 
 // Raised when another run holds the folder.
 class FolderInUse : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -19,7 +20,7 @@ public:
 // object lives. The kernel drops the lock with the process that holds it, so a killed run never blocks
 // the next one; the file itself is removed when the lock is given up.
 class FolderLock {
-public:
+  public:
     // Takes the folder's lock without waiting. Throws FolderInUse, naming the folder, when another run
     // holds it, and std::runtime_error with a message for the user when no lock file can be made there.
     explicit FolderLock(const std::filesystem::path& folder);
@@ -27,7 +28,11 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-private:
+    // For tests: called after the lock file was opened and before it is locked, the moment at which another
+    // run may finish and remove the file. An empty function removes it.
+    static void setOpenedHook(std::function<void()> hook);
+
+  private:
     std::filesystem::path m_file;
     int m_fd = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Statement.h"
+#include "run/FileOperations.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -25,7 +26,33 @@ bool fileIdentity(const fs::path& file, dev_t& device, ino_t& inode)
     return true;
 }
 
+bool isBusy(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 } // namespace
+
+// A writer that is in the middle of a transaction would either wait for the run's read lock until its
+// time-out or, committing first, make the run throw its work away at the end: better to say so now.
+// Taking the write lock for a moment tells; any other reason it cannot be taken (a read-only file) is no
+// concern of the run, which only reads the database until it replaces it.
+void NewDatabaseLock::refuseWhileBeingWritten(const fs::path& database)
+{
+    const int rc = sqlite3_exec(m_connection.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(m_connection.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        return;
+    }
+    if (isBusy(rc))
+        throw NewDatabaseBeingWritten("\"" + database.string() +
+                                      "\" wordt op dit moment door een ander programma gewijzigd.");
+}
+
+void NewDatabaseLock::copyTo(const fs::path& target)
+{
+    fileops::copyDatabase(m_connection.handle(), target);
+}
 
 long long NewDatabaseLock::dataVersion()
 {
@@ -50,6 +77,7 @@ void NewDatabaseLock::hold(const fs::path& database)
                               "\" staat in WAL-modus; zo kan de conversie hem niet veilig vervangen. Zet de "
                               "database terug in de gewone journaalmodus (journal_mode=DELETE) en start opnieuw.");
         journal.finalize();
+        refuseWhileBeingWritten(database);
         m_connection.executeNative("BEGIN");
         // Only a statement that really reads the file takes the shared lock; BEGIN alone does not.
         m_connection.executeNative("SELECT count(*) FROM sqlite_master");

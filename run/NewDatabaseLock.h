@@ -10,19 +10,25 @@ namespace pxl::run {
 
 // Raised when the 2024 database may not be replaced; the message is fit for the user.
 class ReplacementRefused : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Somebody else still reads the 2024 database at the moment it is to be replaced.
 class NewDatabaseInUse : public ReplacementRefused {
-public:
+  public:
     using ReplacementRefused::ReplacementRefused;
+};
+
+// Another program holds a write lock on the 2024 database at the start of the run.
+class NewDatabaseBeingWritten : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 // The 2024 database changed after the run copied it: replacing it would lose that change.
 class NewDatabaseChanged : public ReplacementRefused {
-public:
+  public:
     using ReplacementRefused::ReplacementRefused;
 };
 
@@ -32,11 +38,16 @@ public:
 // do not honour locks at all, the database's data version and file are remembered and compared again
 // under the exclusive lock.
 class NewDatabaseLock {
-public:
-    // Opens the database and starts the read. Throws db::DbError with SQLite's message ("database is
-    // locked") when a writer holds it, and when its journal mode keeps a rename from replacing it whole.
+  public:
+    // Opens the database and starts the read. Throws NewDatabaseBeingWritten when another program is in the
+    // middle of a write (it would keep the run from replacing the database at its end), db::DbError when the
+    // file cannot be read and when its journal mode keeps a rename from replacing it whole.
     void hold(const std::filesystem::path& database);
     bool isHeld() const { return m_connection.isOpen(); }
+
+    // Copies the held database to a new file under the read lock, which the copy keeps. Throws
+    // std::system_error as fileops::copyDatabase does.
+    void copyTo(const std::filesystem::path& target);
 
     // Ends the read and takes the exclusive lock for the replacement, waiting at most a second for other
     // readers. Throws NewDatabaseInUse when they do not let go, NewDatabaseChanged when the database is no
@@ -46,8 +57,9 @@ public:
     // Gives up the lock; the database is left as it is.
     void release();
 
-private:
+  private:
     long long dataVersion();
+    void refuseWhileBeingWritten(const std::filesystem::path& database);
 
     db::Connection m_connection;
     std::filesystem::path m_file;

@@ -131,6 +131,11 @@ void RunCounting::finish(const std::string& outcome)
             table.after = table.before - table.deleted + table.written;
         report.tables.push_back(table);
     }
+    if (outcome == "cancelled") {
+        // Nothing was carried over: no rows were left behind either, and the user waits for the end.
+        m_leftBehind.reset();
+        return;
+    }
     try {
         if (m_conversion.oldConn.isOpen())
             countLeftBehind();

@@ -121,6 +121,12 @@ void RunMonitor::processEvents()
 
 int RunMonitor::showError(const std::string& text, const std::string& explanation)
 {
+    if (m_cancelFlag && *m_cancelFlag) {
+        // A step stopped by the user's cancel fails as any failing step does; the user asked for the stop
+        // and hears that the run was cancelled, not that it failed.
+        m_log.write(dialogLine("fout na annuleren, niet getoond", text, explanation));
+        return ResultOk;
+    }
     m_log.write(dialogLine("fout", text, explanation));
     DialogTime dialog(m_estimate);
     return m_frontEnd.showError(text, explanation);

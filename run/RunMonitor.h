@@ -17,6 +17,8 @@ class RunMonitor : public Interaction {
     explicit RunMonitor(Interaction& frontEnd) : m_frontEnd(frontEnd) {}
 
     RunLog& log() { return m_log; }
+    // The run's cancel flag: once it is set, error dialogs of steps are logged but not shown.
+    void setCancelFlag(const bool* flag) { m_cancelFlag = flag; }
     ProgressEstimate& estimate() { return m_estimate; }
 
     // From the run driver.
@@ -50,6 +52,7 @@ class RunMonitor : public Interaction {
     class DialogTime;
 
     Interaction& m_frontEnd;
+    const bool* m_cancelFlag = nullptr;
     RunLog m_log;
     ProgressEstimate m_estimate;
     std::string m_status;

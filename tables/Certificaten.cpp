@@ -66,9 +66,11 @@ bool AltFileExists(const fs::path& file)
 void ConvertCertificaten(run::Conversion& conversion)
 {
     conversion.status("Voorbereiden converteren persoonlijke certificaten");
-    // The key files land outside the working copy: only from a 2023 database that is sound and whose values
-    // the run could take.
-    conversion.waitForChecksBeside();
+    // The key files are prepared privately and put in place only after the 2024 database was replaced, which
+    // waits for the checks of the 2023 database: nothing to wait for here. After a cancel whatever this step
+    // prepared would be thrown away unused.
+    if (conversion.state.Annuleren)
+        return;
     metVoorvoegsel("ConvertCertificaten", [&] {
         const fs::path& programFolder = conversion.settings.programFolder;
         weigerAndersDanEenMap(programFolder / KeyFilesMap);

@@ -1,4 +1,8 @@
 #include "EngineRun.h"
+#include "db/DbError.h"
+#include "run/CancelWatch.h"
+#include "support/SqliteFile.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <functional>
@@ -129,6 +133,74 @@ TEST_P(CancelTest, LeavesThe2024DatabaseAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(EveryDialogAndAnnuleer, CancelTest, ::testing::ValuesIn(CancelCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The step a cancel came in, as the run's reconciliation counted it.
+const run::StepReconciliation* stepNamed(const run::Reconciliation& reconciliation, const std::string& name)
+{
+    for (const run::StepReconciliation& step : reconciliation.steps)
+        if (step.step == name)
+            return &step;
+    return nullptr;
+}
+
+class CancelInAStepTest : public EngineRun {};
+
+// A cancel in the middle of a copy stops it at the next row, and the run ends as cancelled: no error dialog,
+// no step after it doing work.
+TEST_F(CancelInAStepTest, AnnuleerInTheMiddleOfTheNewestRowCopyStopsAtTheNextRow)
+{
+    typicalAdministration();
+    RunFolders::exec(folders.oldDatabase(),
+                     "INSERT INTO Cumulatieven (Werkgeversnummer, Werknemersnummer, Boekingsdatum, Hersteldatum) "
+                     "VALUES (2, 201, '2023-12-31', '9999-12-31'), (4, 401, '2023-12-31', '9999-12-31'), "
+                     "(4, 402, '2023-12-31', '9999-12-31')");
+    typicalSelections(ui);
+    pressAnnuleerWhen(
+        ui, state, [](const auto& statuses) { return lastStatusStartsWith(statuses, "Kopiëren Cumulatieven (1 / "); });
+
+    EXPECT_EQ(start(), RunOutcome::Cancelled) << fatalMessage();
+
+    const run::StepReconciliation* copy = stepNamed(conversion->reconciliation, "KopieerTabel Cumulatieven");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->rowsWritten2024, 1);
+    const run::StepReconciliation* later = stepNamed(conversion->reconciliation, "KopieerTabel Uitbetalingswijze");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->rowsRead2023, 0);
+    EXPECT_TRUE(std::none_of(ui.messages.begin(), ui.messages.end(),
+                             [](const auto& message) { return message.kind == "error"; }));
+    EXPECT_EQ(conversion->reconciliation.outcome, "cancelled");
+    expectNewDatabaseUntouched();
+}
+
+// While a long statement of a step runs, the front end keeps handling its input; a cancel pressed then stops
+// the statement instead of letting it run to its end.
+TEST(CancelWatchTest, ACancelDuringALongStatementInterruptsIt)
+{
+    TempDir dir;
+    createSqliteFile(dir / "werkkopie.mdb", "CREATE TABLE Versie (Versie INTEGER)");
+    run::RunState state;
+    ScriptedInteraction ui;
+    run::Conversion conversion(state, ui, {});
+    conversion.newConn.open(dir / "werkkopie.mdb");
+    int eventsHandled = 0;
+    ui.onProcessEvents = [&] {
+        if (++eventsHandled == 2)
+            state.Annuleren = true;
+    };
+    std::string failure;
+    {
+        const run::CancelWatch watch(conversion);
+        try {
+            conversion.newConn.executeNative(
+                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300000000) "
+                "SELECT count(*) FROM n");
+        } catch (const db::DbError& error) {
+            failure = error.what();
+        }
+    }
+    EXPECT_EQ(eventsHandled, 2);
+    EXPECT_NE(failure.find("interrupt"), std::string::npos) << failure;
+}
 
 } // namespace
 } // namespace pxl::test

@@ -1,17 +1,19 @@
 #include "EngineRun.h"
-
 #include "run/FolderLock.h"
+#include "support/ChildProcess.h"
 #include "support/DatabaseFileChecks.h"
-
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/TempDir.h"
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace pxl::test {
 namespace {
@@ -22,26 +24,40 @@ using Lines = std::vector<std::string>;
 
 const char* const ChangedByAnother = "is tijdens de conversie door een ander programma gewijzigd";
 
-// Adds employer 99 to the 2024 database as another program would: a connection of its own that waits at
-// most `busyMilliseconds` for a lock, through `vfs` ("unix-none" ignores locks, as on a file system
-// without working locks). Returns SQLite's result code.
-int writeAsAnotherProgram(const fs::path& database, int busyMilliseconds, const char* vfs = nullptr)
+// The command-line shell of SQLite (package sqlite3), which the project's setup installs.
+const char* const SqliteShell = "/usr/bin/sqlite3";
+
+const char* const AddEmployer99 = "INSERT INTO Werkgever (Werkgeversnummer, Ingangsdatum, Naam) "
+                                  "VALUES (99, '2024-01-01', 'Ander programma')";
+
+// Adds employer 99 to the 2024 database as another program would: a process of its own (locks held by one
+// process are invisible to another only when they are real file locks) that waits at most
+// `busyMilliseconds` for a lock. Returns SQLite's result code.
+int writeAsAnotherProgram(const fs::path& database, int busyMilliseconds)
+{
+    const TempDir scratch;
+    const ProgramResult result = runProgram(
+        {SqliteShell, "-bail", "-cmd", ".timeout " + std::to_string(busyMilliseconds), database.string(), AddEmployer99},
+        scratch.path());
+    if (result.status == 0)
+        return SQLITE_OK;
+    return result.err.find("locked") != std::string::npos ? SQLITE_BUSY : SQLITE_ERROR;
+}
+
+// The same through the "unix-none" file system layer, which ignores locks, as on a file system without
+// working locks.
+int writeIgnoringLocks(const fs::path& database)
 {
     sqlite3* connection = nullptr;
-    int rc = sqlite3_open_v2(database.c_str(), &connection, SQLITE_OPEN_READWRITE, vfs);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(connection, busyMilliseconds);
-        rc = sqlite3_exec(connection,
-                          "INSERT INTO Werkgever (Werkgeversnummer, Ingangsdatum, Naam) "
-                          "VALUES (99, '2024-01-01', 'Ander programma')",
-                          nullptr, nullptr, nullptr);
-    }
+    int rc = sqlite3_open_v2(database.c_str(), &connection, SQLITE_OPEN_READWRITE, "unix-none");
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(connection, AddEmployer99, nullptr, nullptr, nullptr);
     sqlite3_close_v2(connection);
     return rc;
 }
 
 class ConcurrencyTest : public EngineRun {
-protected:
+  protected:
     void SetUp() override { folders.werkgever2023(1, "Aannemer Aarts"); }
 
     Lines employers2024() const
@@ -103,7 +119,7 @@ TEST_F(ConcurrencyTest, AWriteThatWaitedForTheRunIsKeptAndNothingIsReplaced)
 
 TEST_F(ConcurrencyTest, AWriteThatIgnoredTheLocksIsKeptAndNothingIsReplaced)
 {
-    duringTheSelection([&] { EXPECT_EQ(writeAsAnotherProgram(folders.newDatabase(), 0, "unix-none"), SQLITE_OK); });
+    duringTheSelection([&] { EXPECT_EQ(writeIgnoringLocks(folders.newDatabase()), SQLITE_OK); });
 
     expectChangeKept(start());
 }
@@ -124,6 +140,32 @@ TEST_F(ConcurrencyTest, A2024DatabaseInWalModeIsRefusedBeforeTheCopy)
     expectNewDatabaseUntouched();
 }
 
+// A program in the middle of a write when the run starts: the user hears so at once, before any dialog,
+// and the other program's transaction is left alone.
+TEST_F(ConcurrencyTest, AWriteInProgressAtTheStartIsToldBeforeTheFirstDialog)
+{
+    const TempDir scratch;
+    const fs::path holding = scratch / "schrijft";
+    ChildProcess writer({SqliteShell, "-bail", folders.newDatabase().string(), "BEGIN IMMEDIATE", AddEmployer99,
+                         ".shell touch " + holding.string(), ".shell sleep 10"},
+                        scratch / "out.txt", scratch / "err.txt");
+    for (int waited = 0; !fs::exists(holding) && waited < 10000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(holding)) << fileBytes(scratch / "err.txt");
+
+    EXPECT_EQ(start(), RunOutcome::Failed);
+
+    EXPECT_NE(fatalMessage().find("Conversie kan niet gestart worden, omdat Paxelon al draait."), std::string::npos)
+        << fatalMessage();
+    EXPECT_NE(fatalMessage().find(folders.newDatabase().string() + "\" wordt op dit moment door een ander programma"),
+              std::string::npos)
+        << fatalMessage();
+    EXPECT_TRUE(ui.offers.empty());
+    writer.kill(SIGKILL);
+    writer.wait();
+    expectNewDatabaseUntouched();
+}
+
 TEST_F(ConcurrencyTest, ASecondRunOnTheFolderIsRefusedAndTouchesNothing)
 {
     const fs::path otherRunsCopy = folders.newFolder() / "rivmot2.mdb";
@@ -141,6 +183,25 @@ TEST_F(ConcurrencyTest, ASecondRunOnTheFolderIsRefusedAndTouchesNothing)
     EXPECT_EQ(fileBytes(otherRunsCopy), "the other run's working copy");
     fs::remove(otherRunsCopy);
     expectNewDatabaseUntouched();
+}
+
+// A run that opened the lock file in the moment a finishing run removed it locks a file that is gone; it
+// must see that and lock the file that is there, or a third run would share the folder with it.
+TEST_F(ConcurrencyTest, ALockFileRemovedBetweenOpeningAndLockingIsOpenedAgain)
+{
+    bool finishedOtherRun = false;
+    run::FolderLock::setOpenedHook([&] {
+        if (std::exchange(finishedOtherRun, true))
+            return;
+        const run::FolderLock finishingRun(folders.newFolder());
+    });
+    std::optional<run::FolderLock> lock;
+    lock.emplace(folders.newFolder());
+    run::FolderLock::setOpenedHook({});
+
+    ASSERT_TRUE(finishedOtherRun);
+    EXPECT_TRUE(fs::exists(folders.newFolder() / run::FolderLockName));
+    EXPECT_THROW(run::FolderLock thirdRun(folders.newFolder()), run::FolderInUse);
 }
 
 TEST_F(ConcurrencyTest, TheLockOfAKilledRunDoesNotBlock)

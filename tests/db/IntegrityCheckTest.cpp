@@ -1,11 +1,15 @@
-#include "db/Connection.h"
 #include "db/IntegrityCheck.h"
+
+#include "db/Connection.h"
+#include "support/DatabaseFileChecks.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
+#include <atomic>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
 
 using namespace pxl;
 namespace fs = std::filesystem;
@@ -13,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class IntegrityCheckTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         std::string script = "PRAGMA page_size=4096; CREATE TABLE Versie (Versie INTEGER); CREATE TABLE Rommel (Tekst "
@@ -49,6 +53,56 @@ TEST_F(IntegrityCheckTest, ASoundDatabasePassesADamagedOneNamesTheFileToRestore)
     }
 }
 
+// An index that misses rows of its table: its entry in the schema is taken away while rows are added, so
+// SQLite does not keep it up to date, and then put back. Every page is sound; only the index is wrong.
+void createIndexMissingRows(const fs::path& file)
+{
+    test::createSqliteFile(file, "CREATE TABLE HeffingsRegels (Werknemer INTEGER, Versie TEXT);"
+                                 "CREATE INDEX IX_HeffingsRegels_Versie ON HeffingsRegels (Versie);"
+                                 "INSERT INTO HeffingsRegels VALUES (1, '2023-01-01');");
+    test::createSqliteFile(file, "PRAGMA writable_schema = ON;"
+                                 "CREATE TABLE Bewaard AS SELECT * FROM sqlite_master WHERE type = 'index';"
+                                 "DELETE FROM sqlite_master WHERE type = 'index';");
+    test::createSqliteFile(file, "INSERT INTO HeffingsRegels VALUES (2, '2023-06-01'), (3, '2023-07-01');"
+                                 "PRAGMA writable_schema = ON;"
+                                 "INSERT INTO sqlite_master SELECT * FROM Bewaard;");
+    test::createSqliteFile(file, "DROP TABLE Bewaard;");
+}
+
+std::string firstFinding(const fs::path& file, const char* pragma)
+{
+    db::Connection connection;
+    connection.open(file, db::LockMode::Shared, db::Access::ReadOnly);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(connection.handle(), pragma, -1, &statement, nullptr);
+    std::string finding =
+        sqlite3_step(statement) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) : "";
+    sqlite3_finalize(statement);
+    return finding;
+}
+
+TEST_F(IntegrityCheckTest, AnIndexThatMissesRowsOfItsTableIsDamage)
+{
+    const fs::path indexMissingRows = dir / "index.mdb";
+    createIndexMissingRows(indexMissingRows);
+    ASSERT_EQ(firstFinding(indexMissingRows, "PRAGMA quick_check"), "ok") << "every page of the fixture is sound";
+    ASSERT_EQ(test::queryColumn(indexMissingRows, "SELECT count(*) FROM HeffingsRegels WHERE Versie > '2023-05-01'"),
+              std::vector<std::string>{"0"})
+        << "a query through the index misses the rows";
+
+    db::Connection connection;
+    connection.open(indexMissingRows, db::LockMode::Shared, db::Access::ReadOnly);
+    try {
+        db::checkNotDamaged(connection, indexMissingRows.string());
+        FAIL() << "the index that misses rows went unnoticed";
+    } catch (const db::DamagedDatabase& error) {
+        EXPECT_NE(std::string(error.what()).find("IX_HeffingsRegels_Versie"), std::string::npos) << error.what();
+    }
+    db::BackgroundIntegrityCheck check;
+    check.start(indexMissingRows);
+    EXPECT_THROW(check.waitUntilPassed(), db::DamagedDatabase);
+}
+
 TEST_F(IntegrityCheckTest, TheBackgroundCheckReportsWhenWaitedFor)
 {
     db::BackgroundIntegrityCheck check;
@@ -68,6 +122,58 @@ TEST_F(IntegrityCheckTest, TheBackgroundCheckReportsWhenWaitedFor)
     check.start(damaged);
     check.abandon();
     EXPECT_NO_THROW(check.waitUntilPassed());
+}
+
+// A check that would read for a long time, as on a large database, and notes whether it was interrupted.
+struct LongCheck {
+    std::atomic<bool> started = false;
+    std::atomic<bool> interrupted = false;
+
+    void waitUntilStarted() const
+    {
+        while (!started)
+            std::this_thread::yield();
+    }
+};
+
+db::BackgroundIntegrityCheck::Check longCheck(LongCheck& state)
+{
+    state.started = false;
+    state.interrupted = false;
+    return [&state](db::Connection& connection) {
+        state.started = true;
+        try {
+            connection.executeNative(
+                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 300000000) "
+                "SELECT count(*) FROM n");
+        } catch (const db::DbError& error) {
+            state.interrupted = std::string(error.what()).find("interrupt") != std::string::npos;
+            throw;
+        }
+    };
+}
+
+// A run that ends without replacing anything does not wait for a check of a large database: giving it up
+// interrupts what it reads, and so does giving up the wait for it.
+TEST_F(IntegrityCheckTest, GivingUpACheckInterruptsIt)
+{
+    LongCheck state;
+    db::BackgroundIntegrityCheck check;
+    check.start(sound, longCheck(state));
+    state.waitUntilStarted();
+    check.abandon();
+    EXPECT_TRUE(state.interrupted);
+    EXPECT_NO_THROW(check.waitUntilPassed());
+
+    check.start(sound, longCheck(state));
+    state.waitUntilStarted();
+    int asked = 0;
+    EXPECT_FALSE(check.waitUntilPassed([&] { return ++asked < 3; }));
+    EXPECT_EQ(asked, 3) << "the waiting side is asked again and again while the check runs";
+    EXPECT_TRUE(state.interrupted);
+
+    check.start(sound);
+    EXPECT_TRUE(check.waitUntilPassed([] { return true; }));
 }
 
 } // namespace

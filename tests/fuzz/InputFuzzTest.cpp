@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -41,6 +42,12 @@ long environmentNumber(const char* name, long fallback)
     return value && *value ? std::strtol(value, nullptr, 10) : fallback;
 }
 
+// Where the child leaves the message of a failed run for the parent, beside the administration.
+fs::path fatalMessageFile(const fs::path& dir)
+{
+    return dir / "fatale-melding.txt";
+}
+
 // Runs the conversion in a child process, so that a crash or a hang is a finding instead of the end of
 // the test program.
 int runInChild(const fs::path& dir)
@@ -51,6 +58,7 @@ int runInChild(const fs::path& dir)
     if (child == 0) {
         ::alarm(static_cast<unsigned>(environmentNumber("PXL_FUZZ_TIMEOUT", 60)));
         const DemoRunResult result = convertDemo(dir);
+        std::ofstream(fatalMessageFile(dir)) << result.fatalMessage;
         ::_exit(ExitBase + static_cast<int>(result.outcome));
     }
     int status = 0;
@@ -66,6 +74,21 @@ std::string endingOf(int status)
     if (status > 128)
         return "crash (signal " + std::to_string(status - 128) + ")";
     return "exit status " + std::to_string(status) + " (a sanitizer's report?)";
+}
+
+// What a run converts from the undamaged demo: the result every run on a database with damaged indexes
+// either gives exactly or refuses to give.
+const std::string& undamagedResult()
+{
+    static const std::string content = [] {
+        TempDir dir;
+        DemoTemplate::small().copyTo(dir.path());
+        const DemoRunResult result = convertDemo(dir.path());
+        if (result.outcome != RunOutcome::Succeeded)
+            throw std::runtime_error("the undamaged demo did not convert: " + result.describe());
+        return databaseContent(dir.path() / "2024" / "PXLX2024.mdb");
+    }();
+    return content;
 }
 
 // One fuzz case: the demo with one input damaged, a run, and what it left. Returns how the run ended.
@@ -103,6 +126,16 @@ std::string runCase(const FuzzCase& fuzzCase, SweepFindings& findings)
         const std::string integrity = integrityCheck(newFolder / "PXLX2024.mdb");
         findings.check("a run that succeeds leaves a whole database", integrity == "ok",
                        name + ": " + integrity.substr(integrity.find("\n") + 1, 160));
+    }
+    if (damagesIndexesOnly(fuzzCase.mutation)) {
+        if (outcome == RunOutcome::Succeeded) {
+            findings.check("damaged indexes convert to exactly the undamaged result",
+                           databaseContent(newFolder / "PXLX2024.mdb") == undamagedResult(), name);
+        } else {
+            const std::string message = fileBytes(fatalMessageFile(dir.path()));
+            findings.check("damaged indexes are refused with the damage message",
+                           message.find("is beschadigd") != std::string::npos, name + ": " + message.substr(0, 300));
+        }
     }
     return outcome == RunOutcome::Succeeded ? "succeeded" : "failed or cancelled";
 }

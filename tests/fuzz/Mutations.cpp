@@ -116,6 +116,72 @@ std::string swapPages(const fs::path& database, Random& random)
     return "swapped pages " + std::to_string(a + 1) + " and " + std::to_string(b + 1);
 }
 
+// SQLite's b-tree page types of an index: interior and leaf pages.
+constexpr unsigned char IndexInteriorPage = 0x02;
+constexpr unsigned char IndexLeafPage = 0x0a;
+
+// Where a page's b-tree header starts: page 1's follows the 100 bytes of the file header.
+std::size_t pageHeader(std::size_t page, std::size_t pageSize)
+{
+    return page * pageSize + (page == 0 ? 100 : 0);
+}
+
+// The (zero-based) pages holding index b-tree nodes. Overflow and freelist pages start with a page number,
+// which in a file of this size never begins with either type byte.
+std::vector<std::size_t> indexPages(const std::string& bytes, std::size_t pageSize)
+{
+    std::vector<std::size_t> pages;
+    for (std::size_t page = 0; page < bytes.size() / pageSize; ++page) {
+        const auto type = static_cast<unsigned char>(bytes[pageHeader(page, pageSize)]);
+        if (type == IndexInteriorPage || type == IndexLeafPage)
+            pages.push_back(page);
+    }
+    return pages;
+}
+
+std::string damageIndexPage(const fs::path& database, Mutation mutation, Random& random)
+{
+    std::string bytes = readFile(database);
+    const std::size_t page = pageSize(bytes);
+    const std::vector<std::size_t> pages = indexPages(bytes, page);
+    if (pages.empty())
+        return "no index pages";
+    const std::size_t chosen = pages[below(random, pages.size())];
+    const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(chosen * page);
+    std::string done;
+    switch (mutation) {
+    case Mutation::IndexPageSwap: {
+        if (pages.size() < 2)
+            return "too few index pages to swap";
+        std::size_t other = pages[below(random, pages.size())];
+        if (other == chosen)
+            other = pages[(std::find(pages.begin(), pages.end(), chosen) - pages.begin() + 1) % pages.size()];
+        std::swap_ranges(start, start + static_cast<std::ptrdiff_t>(page),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(other * page));
+        done = "swapped index pages " + std::to_string(chosen + 1) + " and " + std::to_string(other + 1);
+        break;
+    }
+    case Mutation::IndexPageZeroed:
+        std::fill(start, start + static_cast<std::ptrdiff_t>(page), '\0');
+        done = "zeroed index page " + std::to_string(chosen + 1);
+        break;
+    default: {
+        // A bit in the cell content area, where the keys are, which starts where the header says.
+        const std::size_t header = pageHeader(chosen, page);
+        std::size_t cells =
+            (static_cast<unsigned char>(bytes[header + 5]) << 8) | static_cast<unsigned char>(bytes[header + 6]);
+        if (cells == 0 || cells >= page)
+            cells = page / 2;
+        const std::size_t offset = chosen * page + cells + below(random, page - cells);
+        const auto bit = static_cast<char>(1 << below(random, 8));
+        bytes[offset] = static_cast<char>(bytes[offset] ^ bit);
+        done = "flipped a bit at " + std::to_string(offset) + " in index page " + std::to_string(chosen + 1);
+    }
+    }
+    writeFile(database, bytes);
+    return done;
+}
+
 // Text a careless program, a hostile user or a damaged file might leave in a payroll database.
 std::string hostileValue(Random& random)
 {
@@ -261,6 +327,12 @@ std::string mutationName(Mutation mutation)
         return "PageSwap";
     case Mutation::HostileText:
         return "HostileText";
+    case Mutation::IndexPageSwap:
+        return "IndexPageSwap";
+    case Mutation::IndexPageZeroed:
+        return "IndexPageZeroed";
+    case Mutation::IndexPageBitFlip:
+        return "IndexPageBitFlip";
     }
     return "?";
 }
@@ -277,6 +349,10 @@ std::string mutate(const fs::path& database, Mutation mutation, std::uint64_t se
         return swapPages(database, random);
     case Mutation::HostileText:
         return insertHostileText(database, random);
+    case Mutation::IndexPageSwap:
+    case Mutation::IndexPageZeroed:
+    case Mutation::IndexPageBitFlip:
+        return damageIndexPage(database, mutation, random);
     }
     return {};
 }

@@ -4,10 +4,9 @@
 #include "support/DatabaseFileChecks.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <system_error>
 
 namespace pxl::test {
@@ -21,7 +20,7 @@ struct Layout {
 };
 
 class ReplaceDatabaseTest : public ::testing::TestWithParam<Layout> {
-protected:
+  protected:
     void SetUp() override { arrange(); }
 
     // The old database and a working copy beside it, as before a replacement.
@@ -93,6 +92,25 @@ TEST_P(ReplaceDatabaseTest, AFailureAtAnyFileOperationLeavesTheOldDatabase)
     EXPECT_GE(operations, 5);
     EXPECT_EQ(fileBytes(database), "new");
     EXPECT_EQ(fs::is_symlink(database), GetParam().linkedElsewhere);
+}
+
+// The order that makes the replacement safe against a power loss: the new database is on disk before it is
+// renamed into place, the old one is kept before it is replaced, and the folder is flushed after the rename so
+// that the new name itself is on disk.
+TEST_P(ReplaceDatabaseTest, TheReplacementFlushesLinksRenamesAndFlushesTheFolderInThatOrder)
+{
+    std::vector<std::string> operations;
+    run::fileops::setFileOperationHook([&](std::string_view operation, const fs::path& path) {
+        if (operation == "sync-file" || operation == "link" || operation == "rename" || operation == "sync-folder")
+            operations.push_back(std::string(operation) + " " + path.filename().string());
+    });
+
+    const fs::path backup = replace();
+
+    const std::string replacement = GetParam().linkedElsewhere ? "PXLX2024.mdb.nieuw" : "rivmot2.mdb";
+    EXPECT_EQ(operations, (std::vector<std::string>{
+                              "sync-file " + replacement, "link " + backup.filename().string(), "rename PXLX2024.mdb",
+                              "sync-folder " + run::databaseFile(database).parent_path().filename().string()}));
 }
 
 TEST_P(ReplaceDatabaseTest, ACancelBeforeThePointOfNoReturnReplacesNothing)
