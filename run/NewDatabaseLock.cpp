@@ -41,7 +41,8 @@ void NewDatabaseLock::refuseWhileBeingWritten(const fs::path& database)
 {
     const int rc = sqlite3_exec(m_connection.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_exec(m_connection.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        // Nothing was written: letting go never waits for other readers, as a commit might.
+        sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
         return;
     }
     if (isBusy(rc))
