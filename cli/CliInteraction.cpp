@@ -115,9 +115,19 @@ std::string candidateList(const run::RestoreOffer& offer)
 void installInterruptHandler()
 {
     // Ending the program (a closed terminal, a shutdown) cancels like Ctrl-C, so that the run removes its
-    // working copy, which holds payroll data, and leaves the 2024 database as it was.
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signalNumber, onInterrupt);
+    // working copy, which holds payroll data, and leaves the 2024 database as it was. Whoever started the
+    // program with Ctrl-C or the end of the session ignored asked for the run to go on through them.
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (signalNumber != SIGTERM && ::sigaction(signalNumber, nullptr, &current) == 0 &&
+            current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction cancel {};
+        cancel.sa_handler = onInterrupt;
+        sigemptyset(&cancel.sa_mask);
+        cancel.sa_flags = SA_RESTART;
+        ::sigaction(signalNumber, &cancel, nullptr);
+    }
 }
 
 CliInteraction::CliInteraction(SelectionFlags flags, bool yes, run::RunState& state, std::ostream& out,

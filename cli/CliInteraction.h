@@ -81,7 +81,8 @@ private:
 // The progress line of a terminal: status, percentage, rows per second and time left, cut to `width`.
 std::string progressLine(const std::string& status, const run::ProgressReport& report, std::size_t width);
 
-// SIGINT, SIGTERM and SIGHUP set a flag; the next processEvents() turns it into the run's cancel flag.
+// SIGINT, SIGTERM and SIGHUP set a flag; the next processEvents() turns it into the run's cancel flag. SIGINT
+// and SIGHUP stay ignored when the program was started with them ignored (a background job, `nohup`).
 void installInterruptHandler();
 
 } // namespace pxl::cli
