@@ -131,8 +131,8 @@ void installInterruptHandler()
 }
 
 CliInteraction::CliInteraction(SelectionFlags flags, bool yes, run::RunState& state, std::ostream& out,
-                               std::ostream& err)
-    : m_flags(std::move(flags)), m_yes(yes), m_state(state), m_out(out), m_err(err)
+                               std::ostream& err, TerminalText shown)
+    : m_flags(std::move(flags)), m_yes(yes), m_state(state), m_out(out), m_err(err), m_shown(std::move(shown))
 {
 }
 
@@ -170,7 +170,7 @@ void CliInteraction::drawProgressLine(bool force)
         report.stepCount = m_progressMaximum;
         report.percent = m_progressMaximum > 0 ? 100.0 * m_progress / m_progressMaximum : 0;
     }
-    m_err << ClearLine << progressLine(m_status, report, terminalWidth()) << std::flush;
+    m_err << ClearLine << progressLine(m_shown(m_status), report, terminalWidth()) << std::flush;
     m_lineShown = true;
     m_statusPending = false;
     m_lastPrint = now;
@@ -196,7 +196,7 @@ void CliInteraction::finishStatus()
 {
     if (m_terminal) {
         if (!m_status.empty())
-            m_err << ClearLine << m_status << '\n';
+            m_err << ClearLine << m_shown(m_status) << '\n';
         m_lineShown = false;
         m_statusPending = false;
         m_err.flush();
@@ -213,7 +213,7 @@ void CliInteraction::printStatus()
     }
     if (!m_statusPending)
         return;
-    m_err << "[" << m_progress << "/" << m_progressMaximum << "] " << m_status << '\n';
+    m_err << "[" << m_progress << "/" << m_progressMaximum << "] " << m_shown(m_status) << '\n';
     m_statusPending = false;
     m_lastPrint = std::chrono::steady_clock::now();
 }
@@ -253,7 +253,7 @@ void CliInteraction::processEvents()
 int CliInteraction::showError(const std::string& text, const std::string& explanation)
 {
     flushStatus();
-    m_err << text << '\n' << explanation << '\n';
+    m_err << m_shown(text) << '\n' << m_shown(explanation) << '\n';
     return run::ResultOk;
 }
 
@@ -262,33 +262,35 @@ int CliInteraction::showWarning(const std::string& text, const std::string& expl
     if (m_needsDecision)
         return run::ResultOk; // the run's "cancelled by the user" ending; the choices needed were printed
     flushStatus();
-    m_out << text << '\n' << explanation << '\n';
+    m_out << m_shown(text) << '\n' << m_shown(explanation) << '\n';
     return run::ResultOk;
 }
 
 int CliInteraction::showInformation(const std::string& text, const std::string& explanation)
 {
     flushStatus();
-    m_out << text << '\n' << explanation << '\n';
+    m_out << m_shown(text) << '\n' << m_shown(explanation) << '\n';
     return run::ResultOk;
 }
 
 int CliInteraction::askQuestion(const std::string& text, const std::string& explanation)
 {
     flushStatus();
-    m_out << text << '\n' << explanation << '\n' << (m_yes ? "Ja (--yes)" : "Nee (bevestig met --yes)") << '\n';
+    m_out << m_shown(text) << '\n'
+          << m_shown(explanation) << '\n'
+          << (m_yes ? "Ja (--yes)" : "Nee (bevestig met --yes)") << '\n';
     return m_yes ? run::ResultYes : run::ResultNo;
 }
 
 void CliInteraction::showPlainMessage(const std::string& text)
 {
     flushStatus();
-    m_out << text << '\n';
+    m_out << m_shown(text) << '\n';
 }
 
 void CliInteraction::openDocument(const std::string& file)
 {
-    m_out << "Rapport geschreven: " << file << '\n';
+    m_out << "Rapport geschreven: " << m_shown(file) << '\n';
 }
 
 int CliInteraction::chooseStart()
@@ -403,7 +405,7 @@ run::RestoreChoice CliInteraction::chooseRestore(const run::RestoreOffer& offer)
     }
     // Normally found before the run; here when the 2024 database changed since.
     m_needsDecision = true;
-    m_out << restoreChoicesNeeded({offer});
+    m_out << m_shown(restoreChoicesNeeded({offer}));
     return {run::RestoreAction::Annuleren, 0};
 }
 
