@@ -115,14 +115,24 @@ std::string candidateList(const run::RestoreOffer& offer)
 void installInterruptHandler()
 {
     // Ending the program (a closed terminal, a shutdown) cancels like Ctrl-C, so that the run removes its
-    // working copy, which holds payroll data, and leaves the 2024 database as it was.
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(signalNumber, onInterrupt);
+    // working copy, which holds payroll data, and leaves the 2024 database as it was. Whoever started the
+    // program with Ctrl-C or the end of the session ignored asked for the run to go on through them.
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (signalNumber != SIGTERM && ::sigaction(signalNumber, nullptr, &current) == 0 &&
+            current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction cancel {};
+        cancel.sa_handler = onInterrupt;
+        sigemptyset(&cancel.sa_mask);
+        cancel.sa_flags = SA_RESTART;
+        ::sigaction(signalNumber, &cancel, nullptr);
+    }
 }
 
 CliInteraction::CliInteraction(SelectionFlags flags, bool yes, run::RunState& state, std::ostream& out,
-                               std::ostream& err)
-    : m_flags(std::move(flags)), m_yes(yes), m_state(state), m_out(out), m_err(err)
+                               std::ostream& err, TerminalText shown)
+    : m_flags(std::move(flags)), m_yes(yes), m_state(state), m_out(out), m_err(err), m_shown(std::move(shown))
 {
 }
 
@@ -160,7 +170,7 @@ void CliInteraction::drawProgressLine(bool force)
         report.stepCount = m_progressMaximum;
         report.percent = m_progressMaximum > 0 ? 100.0 * m_progress / m_progressMaximum : 0;
     }
-    m_err << ClearLine << progressLine(m_status, report, terminalWidth()) << std::flush;
+    m_err << ClearLine << progressLine(m_shown(m_status), report, terminalWidth()) << std::flush;
     m_lineShown = true;
     m_statusPending = false;
     m_lastPrint = now;
@@ -186,7 +196,7 @@ void CliInteraction::finishStatus()
 {
     if (m_terminal) {
         if (!m_status.empty())
-            m_err << ClearLine << m_status << '\n';
+            m_err << ClearLine << m_shown(m_status) << '\n';
         m_lineShown = false;
         m_statusPending = false;
         m_err.flush();
@@ -203,7 +213,7 @@ void CliInteraction::printStatus()
     }
     if (!m_statusPending)
         return;
-    m_err << "[" << m_progress << "/" << m_progressMaximum << "] " << m_status << '\n';
+    m_err << "[" << m_progress << "/" << m_progressMaximum << "] " << m_shown(m_status) << '\n';
     m_statusPending = false;
     m_lastPrint = std::chrono::steady_clock::now();
 }
@@ -243,7 +253,7 @@ void CliInteraction::processEvents()
 int CliInteraction::showError(const std::string& text, const std::string& explanation)
 {
     flushStatus();
-    m_err << text << '\n' << explanation << '\n';
+    m_err << m_shown(text) << '\n' << m_shown(explanation) << '\n';
     return run::ResultOk;
 }
 
@@ -252,33 +262,35 @@ int CliInteraction::showWarning(const std::string& text, const std::string& expl
     if (m_needsDecision)
         return run::ResultOk; // the run's "cancelled by the user" ending; the choices needed were printed
     flushStatus();
-    m_out << text << '\n' << explanation << '\n';
+    m_out << m_shown(text) << '\n' << m_shown(explanation) << '\n';
     return run::ResultOk;
 }
 
 int CliInteraction::showInformation(const std::string& text, const std::string& explanation)
 {
     flushStatus();
-    m_out << text << '\n' << explanation << '\n';
+    m_out << m_shown(text) << '\n' << m_shown(explanation) << '\n';
     return run::ResultOk;
 }
 
 int CliInteraction::askQuestion(const std::string& text, const std::string& explanation)
 {
     flushStatus();
-    m_out << text << '\n' << explanation << '\n' << (m_yes ? "Ja (--yes)" : "Nee (bevestig met --yes)") << '\n';
+    m_out << m_shown(text) << '\n'
+          << m_shown(explanation) << '\n'
+          << (m_yes ? "Ja (--yes)" : "Nee (bevestig met --yes)") << '\n';
     return m_yes ? run::ResultYes : run::ResultNo;
 }
 
 void CliInteraction::showPlainMessage(const std::string& text)
 {
     flushStatus();
-    m_out << text << '\n';
+    m_out << m_shown(text) << '\n';
 }
 
 void CliInteraction::openDocument(const std::string& file)
 {
-    m_out << "Rapport geschreven: " << file << '\n';
+    m_out << "Rapport geschreven: " << m_shown(file) << '\n';
 }
 
 int CliInteraction::chooseStart()
@@ -393,7 +405,7 @@ run::RestoreChoice CliInteraction::chooseRestore(const run::RestoreOffer& offer)
     }
     // Normally found before the run; here when the 2024 database changed since.
     m_needsDecision = true;
-    m_out << restoreChoicesNeeded({offer});
+    m_out << m_shown(restoreChoicesNeeded({offer}));
     return {run::RestoreAction::Annuleren, 0};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/SelectionFlags.h"
+#include "cli/TerminalText.h"
 #include "run/Interaction.h"
 #include "run/RunState.h"
 
@@ -15,10 +16,12 @@ namespace pxl::cli {
 // The run's dialogs answered from the command line: selections start from what each dialog offers and
 // the flags move lines across; the overwrite confirmation is answered by --yes; dialog texts are printed.
 // Status and progress go to the error stream: on a terminal as one line that keeps being rewritten (step,
-// percentage, rows per second, time left), otherwise as plain lines, throttled.
+// percentage, rows per second, time left), otherwise as plain lines, throttled. Every text the run hands over
+// is printed as `shown` makes it.
 class CliInteraction : public run::Interaction {
 public:
-    CliInteraction(SelectionFlags flags, bool yes, run::RunState& state, std::ostream& out, std::ostream& err);
+    CliInteraction(SelectionFlags flags, bool yes, run::RunState& state, std::ostream& out, std::ostream& err,
+                   TerminalText shown = {});
 
     // A flag that named something the run did not offer, or a choice the run refused.
     const std::optional<std::string>& usageError() const { return m_usageError; }
@@ -62,6 +65,7 @@ private:
     run::RunState& m_state;
     std::ostream& m_out;
     std::ostream& m_err;
+    TerminalText m_shown;
     int m_startChoice = run::StartAppend;
     std::optional<std::string> m_usageError;
     bool m_needsDecision = false;
@@ -81,7 +85,8 @@ private:
 // The progress line of a terminal: status, percentage, rows per second and time left, cut to `width`.
 std::string progressLine(const std::string& status, const run::ProgressReport& report, std::size_t width);
 
-// SIGINT, SIGTERM and SIGHUP set a flag; the next processEvents() turns it into the run's cancel flag.
+// SIGINT, SIGTERM and SIGHUP set a flag; the next processEvents() turns it into the run's cancel flag. SIGINT
+// and SIGHUP stay ignored when the program was started with them ignored (a background job, `nohup`).
 void installInterruptHandler();
 
 } // namespace pxl::cli

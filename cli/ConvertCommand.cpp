@@ -1,14 +1,16 @@
 #include "cli/CliInteraction.h"
 #include "cli/Commands.h"
+#include "cli/InputsBeforeRun.h"
 #include "cli/RestoreChoices.h"
 #include "cli/SelectionFlags.h"
-#include "db/DatabaseFiles.h"
+#include "cli/TerminalText.h"
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
 #include "run/ReconciliationJson.h"
 #include "run/ReconciliationText.h"
+#include "run/ReportTarget.h"
 #include "run/Settings.h"
 #include "wagecomponents/SelecteerLooncomponenten.h"
 #include "wagecomponents/SelecteerSocialeFondsen.h"
@@ -60,14 +62,9 @@ bool offersNumbers(const run::SelectionOffer& offer, const std::vector<int>& num
 // Checks before the run that every flag names something the dialogs will offer, so that a typing error
 // stops the program before anything is written. A database that cannot be read is left to the run,
 // which reports it with the system's own message.
-std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, const fs::path& oldFolder)
+std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, db::Connection& connection)
 {
-    const fs::path database = db::fileInFolder(oldFolder, db::OldDatabaseName);
-    if (oldFolder.empty() || !fs::exists(database))
-        return std::nullopt;
-    db::Connection connection;
     try {
-        connection.open(database, db::LockMode::Shared, db::Access::ReadOnly);
         const run::SelectionOffer employers = employers::werkgeversAanbod(connection);
         for (const int employer : flags.excludeEmployers)
             if (!offers(employers, employer))
@@ -116,50 +113,83 @@ std::optional<std::string> checkFlagsAgainstOffers(const SelectionFlags& flags, 
 
 constexpr const char* UsageHint = "Zie pxlconv convert --help.";
 
-int usageError(const std::string& message)
+int usageError(const TerminalText& shown, const std::string& message)
 {
-    std::cerr << "pxlconv convert: " << message << '\n' << UsageHint << '\n';
+    std::cerr << "pxlconv convert: " << shown(message) << '\n' << UsageHint << '\n';
     return ExitUsage;
 }
 
 // The end of a good run: which 2023 employer became which 2024 employer, and the backup. The rows written per
 // table are in the reconciliation printed before it.
-void printSummary(const run::Conversion& conversion)
+void printSummary(const TerminalText& shown, const run::Conversion& conversion)
 {
     std::cout << "Werkgevers (2023 -> 2024):\n";
     for (const run::TWerkgever& werkgever : conversion.state.GeselecteerdeWerkgevers)
-        std::cout << "  " << werkgever.Werkgeversnummer << " " << werkgever.Naam << " -> "
+        std::cout << "  " << werkgever.Werkgeversnummer << " " << shown(werkgever.Naam) << " -> "
                   << werkgever.NieuwWerkgeversnummer << '\n';
     if (!conversion.backupFile.empty())
-        std::cout << "Vorige Paxelon 2024 database: " << fs::absolute(conversion.backupFile).lexically_normal().string()
-                  << '\n';
+        std::cout << "Vorige Paxelon 2024 database: "
+                  << shown(fs::absolute(conversion.backupFile).lexically_normal().string()) << '\n';
 }
 
 // Problems with the flags that need no database: a usage error before anything is written.
-std::optional<std::string> checkRunFlags(const ConvertArguments& arguments)
+std::optional<std::string> checkRunFlags(const ConvertArguments& arguments, const run::ConversionSettings& settings)
 {
     if (arguments.dryRun && arguments.mode == "overwrite" && !arguments.yes)
         return "--dry-run --mode overwrite empties the 2024 tables in the working copy only after the overwrite "
                "confirmation; add --yes to give it";
     if (!arguments.reportFile.empty())
-        if (const std::string problem = run::reportPathProblem(arguments.reportFile); !problem.empty())
+        if (const std::string problem = run::reportTargetProblem(arguments.reportFile, settings); !problem.empty())
             return "--report " + arguments.reportFile + ": " + problem;
     return std::nullopt;
 }
 
 // Writes the report of a run that got as far as the Start button; a report that cannot be written turns a
 // good run into a failure of the program, as the caller asked for it.
-int writeReport(const ConvertArguments& arguments, const run::Conversion& conversion, int exitCode)
+int writeReport(const ConvertArguments& arguments, const TerminalText& shown, const run::Reconciliation& reconciliation,
+                int exitCode)
 {
     if (arguments.reportFile.empty())
         return exitCode;
     try {
-        run::writeReconciliationJson(conversion.reconciliation, arguments.reportFile);
+        run::writeReconciliationJson(reconciliation, arguments.reportFile);
     } catch (const std::exception& error) {
-        std::cerr << "pxlconv convert: " << error.what() << '\n';
+        std::cerr << "pxlconv convert: " << shown(error.what()) << '\n';
         return exitCode == ExitSuccess ? ExitFailed : exitCode;
     }
     return exitCode;
+}
+
+// The report of a run that stopped before its first step: nothing read, nothing written.
+run::Reconciliation notStarted(const ConvertArguments& arguments)
+{
+    run::Reconciliation reconciliation;
+    reconciliation.dryRun = arguments.dryRun;
+    reconciliation.outcome = "not started";
+    return reconciliation;
+}
+
+// What the run's dialogs will ask, looked up in the databases before the run so that a wrong flag or a missing
+// restore choice stops the program before anything is written; an exit status when it does. Databases the run
+// would refuse are left to the run, which says why in its own words.
+std::optional<int> lookAhead(const ConvertArguments& arguments, const TerminalText& shown, const SelectionFlags& flags,
+                             const run::ConversionSettings& settings)
+{
+    InputsBeforeRun inputs(settings);
+    if (!inputs.openAndCheck())
+        return std::nullopt;
+    if (const auto problem = checkFlagsAgainstOffers(flags, inputs.old2023()))
+        return usageError(shown, *problem);
+    // Overwriting empties the 2024 employers, so only an append run asks to restore.
+    if (arguments.mode != "append")
+        return std::nullopt;
+    const RestorePreview restores = previewRestores(flags, inputs.old2023(), inputs.new2024());
+    if (restores.problem)
+        return usageError(shown, *restores.problem);
+    if (restores.unanswered.empty())
+        return std::nullopt;
+    std::cout << shown(restoreChoicesNeeded(restores.unanswered)) << "De conversie is niet gestart.\n";
+    return writeReport(arguments, shown, notStarted(arguments), ExitCancelled);
 }
 
 // One line per step: seconds, then the step's name; for benchmarks.
@@ -172,17 +202,16 @@ void printStepTimes(const std::vector<run::StepTiming>& timings)
 
 int runConvert(const ConvertArguments& arguments)
 {
+    const run::Settings settings = run::Settings::load();
+    const TerminalText shown({settings.value("DatabasePassword"), settings.value("ConstDatabasePassword")});
     SelectionFlags flags;
     try {
         flags = parseSelectionFlags(arguments.excludeEmployer, arguments.excludeEmployee, arguments.includeEmployee,
                                     arguments.excludeWageComponent, arguments.excludeFund, arguments.replace,
                                     arguments.add);
     } catch (const std::invalid_argument& error) {
-        return usageError(error.what());
+        return usageError(shown, error.what());
     }
-    if (const auto problem = checkRunFlags(arguments))
-        return usageError(*problem);
-    const run::Settings settings = run::Settings::load();
     run::ConversionSettings conversionSettings;
     conversionSettings.oldFolder =
         arguments.oldDir.empty() ? fs::path(settings.value("PXL2023.Path")) : fs::path(arguments.oldDir);
@@ -192,23 +221,14 @@ int runConvert(const ConvertArguments& arguments)
     conversionSettings.constDatabasePassword = settings.value("ConstDatabasePassword");
     conversionSettings.dryRun = arguments.dryRun;
 
-    if (const auto problem = checkFlagsAgainstOffers(flags, conversionSettings.oldFolder))
-        return usageError(*problem);
-    // Overwriting empties the 2024 employers, so only an append run asks to restore.
-    if (arguments.mode == "append") {
-        const RestorePreview restores =
-            previewRestores(flags, conversionSettings.oldFolder, conversionSettings.newFolder);
-        if (restores.problem)
-            return usageError(*restores.problem);
-        if (!restores.unanswered.empty()) {
-            std::cout << restoreChoicesNeeded(restores.unanswered) << "De conversie is niet gestart.\n";
-            return ExitCancelled;
-        }
-    }
+    if (const auto problem = checkRunFlags(arguments, conversionSettings))
+        return usageError(shown, *problem);
+    if (const auto stopped = lookAhead(arguments, shown, flags, conversionSettings))
+        return *stopped;
 
     run::RunState state;
     state.DatabaseDriver = settings.value("DatabaseDriver", state.DatabaseDriver);
-    CliInteraction interaction(std::move(flags), arguments.yes, state, std::cout, std::cerr);
+    CliInteraction interaction(std::move(flags), arguments.yes, state, std::cout, std::cerr, shown);
     interaction.setStartChoice(arguments.mode == "overwrite" ? run::StartOverwrite : run::StartAppend);
     interaction.setTerminal(::isatty(STDERR_FILENO) == 1);
     run::Conversion conversion(state, interaction, conversionSettings);
@@ -220,24 +240,24 @@ int runConvert(const ConvertArguments& arguments)
         printStepTimes(conversion.stepTimings);
 
     if (interaction.usageError())
-        return usageError(*interaction.usageError());
+        return usageError(shown, *interaction.usageError());
     if (interaction.needsDecision()) {
         std::cout << "De conversie is gestopt; de Paxelon 2024 database is niet gewijzigd.\n";
-        return ExitCancelled;
+        return writeReport(arguments, shown, notStarted(arguments), ExitCancelled);
     }
     if (outcome != run::RunOutcome::NotStarted)
-        std::cout << run::reconciliationText(conversion.reconciliation);
+        std::cout << shown(run::reconciliationText(conversion.reconciliation));
     switch (outcome) {
     case run::RunOutcome::Succeeded:
-        printSummary(conversion);
-        return writeReport(arguments, conversion, ExitSuccess);
+        printSummary(shown, conversion);
+        return writeReport(arguments, shown, conversion.reconciliation, ExitSuccess);
     case run::RunOutcome::Failed:
-        return writeReport(arguments, conversion, ExitFailed);
+        return writeReport(arguments, shown, conversion.reconciliation, ExitFailed);
     case run::RunOutcome::NotStarted:
         std::cout << "De conversie is niet gestart.\n";
-        return writeReport(arguments, conversion, ExitCancelled);
+        return writeReport(arguments, shown, conversion.reconciliation, ExitCancelled);
     case run::RunOutcome::Cancelled:
-        return writeReport(arguments, conversion, ExitCancelled);
+        return writeReport(arguments, shown, conversion.reconciliation, ExitCancelled);
     }
     return ExitFailed;
 }

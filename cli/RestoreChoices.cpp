@@ -1,7 +1,5 @@
 #include "cli/RestoreChoices.h"
 
-#include "db/Connection.h"
-#include "db/DatabaseFiles.h"
 #include "employers/OnderzoekWerkgevers.h"
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/WerkgeverRegel.h"
@@ -9,8 +7,6 @@
 #include <algorithm>
 
 namespace pxl::cli {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -48,22 +44,12 @@ std::string restoreChoicesNeeded(const std::vector<run::RestoreOffer>& offers)
     return text;
 }
 
-RestorePreview previewRestores(const SelectionFlags& flags, const fs::path& oldFolder, const fs::path& newFolder)
+RestorePreview previewRestores(const SelectionFlags& flags, db::Connection& old2023, db::Connection& new2024)
 {
     RestorePreview preview;
-    const fs::path oldDatabase = db::fileInFolder(oldFolder, db::OldDatabaseName);
-    const fs::path newDatabase = db::fileInFolder(newFolder, db::NewDatabaseName);
-    std::error_code error;
-    if (oldFolder.empty() || newFolder.empty() || !fs::is_regular_file(oldDatabase, error) ||
-        !fs::is_regular_file(newDatabase, error))
-        return preview;
     try {
-        db::Connection oldConn;
-        db::Connection newConn;
-        oldConn.open(oldDatabase, db::LockMode::Shared);
-        newConn.open(newDatabase, db::LockMode::Shared);
-        employers::HerstelKandidaten kandidaten(oldConn, newConn);
-        for (const run::SelectionItem& line : employers::werkgeversAanbod(oldConn).carryOver) {
+        employers::HerstelKandidaten kandidaten(old2023, new2024);
+        for (const run::SelectionItem& line : employers::werkgeversAanbod(old2023).carryOver) {
             const int employer = employers::werkgeversnummerUitRegel(line);
             if (flags.excludeEmployers.count(employer))
                 continue;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -41,19 +42,41 @@ std::string reconciliationJson(const Reconciliation& reconciliation)
     return document.dump(2) + "\n";
 }
 
+namespace {
+
+// Writes the whole text to a file made anew; false with errno set when that fails.
+bool writeNewFile(const fs::path& file, const std::string& text)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t now = ::write(fd, text.data() + written, text.size() - written);
+        if (now < 0 && errno == EINTR)
+            continue;
+        if (now <= 0) {
+            const int cause = now < 0 ? errno : EIO;
+            ::close(fd);
+            errno = cause;
+            return false;
+        }
+        written += static_cast<std::size_t>(now);
+    }
+    return ::close(fd) == 0;
+}
+
+} // namespace
+
 void writeReconciliationJson(const Reconciliation& reconciliation, const fs::path& file)
 {
     const fs::path temporary = file.string() + ".nieuw";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << reconciliationJson(reconciliation);
-        out.flush();
-        if (!out) {
-            const std::string cause = std::strerror(errno);
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw std::runtime_error("Het rapport \"" + file.string() + "\" kon niet geschreven worden: " + cause);
-        }
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    if (!writeNewFile(temporary, reconciliationJson(reconciliation))) {
+        const std::string cause = std::strerror(errno);
+        fs::remove(temporary, ignored);
+        throw std::runtime_error("Het rapport \"" + file.string() + "\" kon niet geschreven worden: " + cause);
     }
     std::error_code error;
     fs::rename(temporary, file, error);
@@ -87,6 +110,22 @@ std::string reportPathProblem(const fs::path& file)
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return "the folder \"" + folder.string() + "\" cannot be written: " + std::strerror(errno);
     return {};
+}
+
+bool isReconciliationReport(const fs::path& file)
+{
+    // Far beyond any report of a payroll database; a file this large is something else.
+    constexpr std::uintmax_t LargestReport = 64 * 1024 * 1024;
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > LargestReport || error)
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return false;
+    const auto schema = document.find("schema");
+    return schema != document.end() && schema->is_string() &&
+           schema->get<std::string>().starts_with(ReconciliationSchemaFamily);
 }
 
 } // namespace pxl::run

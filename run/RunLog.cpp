@@ -1,5 +1,7 @@
 #include "run/RunLog.h"
 
+#include "run/ShownText.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -13,10 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Secrets shorter than this are not masked: masking a one- or two-character text would garble every
-// number and word in the log without hiding anything worth hiding.
-constexpr std::size_t ShortestMaskedSecret = 4;
-
 std::string timestamp()
 {
     const auto now = std::chrono::system_clock::now();
@@ -28,6 +26,33 @@ std::string timestamp()
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis));
     return text;
+}
+
+// The text on one line: line breaks (CR LF or LF) as " / ", every other control code escaped.
+std::string oneLine(const std::string& text)
+{
+    std::string flat;
+    flat.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n')
+            flat += " / ";
+        else if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'))
+            flat += text[at];
+    }
+    return withControlCodesEscaped(flat);
+}
+
+// Cuts the text to the line's room, at the start of a character, and says how much was left out.
+std::string cutToLine(std::string text)
+{
+    if (text.size() <= RunLogLineBytes)
+        return text;
+    std::size_t cut = RunLogLineBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    const std::size_t leftOut = text.size() - cut;
+    text.resize(cut);
+    return text + " ... [regel afgekapt, " + std::to_string(leftOut) + " bytes weggelaten]";
 }
 
 void rotate(const fs::path& folder)
@@ -56,17 +81,19 @@ RunLog::~RunLog()
 void RunLog::open(const fs::path& folder, std::vector<std::string> secrets)
 {
     close();
-    m_secrets.clear();
-    for (std::string& secret : secrets)
-        if (secret.size() >= ShortestMaskedSecret)
-            m_secrets.push_back(std::move(secret));
-    if (folder.empty())
-        return;
-    rotate(folder);
+    m_secrets = std::move(secrets);
+    m_folder = folder;
+    if (!folder.empty())
+        openFile();
+}
+
+void RunLog::openFile()
+{
+    rotate(m_folder);
     // The log names employers and shows dialog texts: readable by its owner only, like the databases'
     // working copies.
     m_fd =
-        ::open(runLogFile(folder).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        ::open(runLogFile(m_folder).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
 }
 
 void RunLog::close()
@@ -76,33 +103,20 @@ void RunLog::close()
     m_fd = -1;
 }
 
-std::string RunLog::masked(std::string text) const
-{
-    for (const std::string& secret : m_secrets) {
-        std::string result;
-        std::size_t from = 0;
-        for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, from)) {
-            result.append(text, from, at - from).append("***");
-            from = at + secret.size();
-        }
-        text = result.append(text, from, std::string::npos);
-    }
-    return text;
-}
-
 void RunLog::write(const std::string& text)
 {
     if (m_fd < 0)
         return;
-    std::string flat;
-    flat.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\n')
-            flat += " / ";
-        else if (c != '\r')
-            flat += c;
+    struct stat info {};
+    if (::fstat(m_fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > RunLogRotationBytes) {
+        close();
+        openFile();
+        if (m_fd < 0)
+            return;
     }
-    const std::string line = timestamp() + " [" + std::to_string(::getpid()) + "] " + masked(flat) + '\n';
+    // Masked first, so that a cut never leaves part of a secret.
+    const std::string line = timestamp() + " [" + std::to_string(::getpid()) + "] " +
+                             cutToLine(oneLine(withSecretsMasked(text, m_secrets))) + '\n';
     // One write per line: with O_APPEND the line lands whole at the end even when two runs write at once.
     [[maybe_unused]] const auto written = ::write(m_fd, line.data(), line.size());
 }
