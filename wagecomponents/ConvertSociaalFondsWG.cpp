@@ -118,6 +118,9 @@ private:
             if (!m_state.ShouldConvertSF(0, fonds))
                 continue;
             rijen.param("FondsNr").setInteger(fonds);
+            // Each row, newest first, gives every record of the fund its number, so the records keep the number
+            // of the last row visited, the oldest: all employers that chose the 2023 fund share one 2024 fund,
+            // whatever description their own rows carry.
             for (rijen.open(); !rijen.eof(); rijen.next()) {
                 const int bestaand = GetNewSFNummer(0, rijen.field("Omschrijving").asString());
                 if (bestaand != -1) {
@@ -129,31 +132,6 @@ private:
                 ++volgende;
             }
             rijen.close();
-        }
-        nummersNaarEigenOmschrijving(volgende);
-    }
-
-    // The zero set above is made from the rows of the highest employer that has the fund, so an employer
-    // whose own row of the fund carries another description would be filed under a fund of a different
-    // description. Every selected record takes the zero-set fund of its own employer's newest description,
-    // which is added when the zero set lacks it.
-    void nummersNaarEigenOmschrijving(int& volgende)
-    {
-        const auto& lijst = m_state.GeselecteerdeSocialeFondsen;
-        for (std::size_t i = 0; i < lijst.size(); ++i) {
-            const run::TSociaalFonds fonds = lijst[i];
-            m_nieuwsteRij.param("FondsNr").setInteger(fonds.Fondsnummer);
-            m_nieuwsteRij.param("WGNr").setInteger(fonds.Werkgeversnummer);
-            m_nieuwsteRij.open();
-            if (!m_nieuwsteRij.eof()) {
-                int nummer = GetNewSFNummer(0, m_nieuwsteRij.field("Omschrijving").asString());
-                if (nummer == -1) {
-                    voegNulsetRijToe(m_nieuwsteRij, fonds.Fondsnummer, volgende);
-                    nummer = volgende++;
-                }
-                m_state.GeselecteerdeSocialeFondsen.setNieuwFondsnummer(i, nummer);
-            }
-            m_nieuwsteRij.close();
         }
     }
 

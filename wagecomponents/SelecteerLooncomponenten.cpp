@@ -1,12 +1,12 @@
 #include "wagecomponents/SelecteerLooncomponenten.h"
 
 #include "db/Query.h"
+#include "db/Value.h"
 #include "db/ValueChecks.h"
 #include "employers/SelectieLijst.h"
 #include "employers/SelectieTekst.h"
 #include "wagecomponents/Waardecontroles.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -27,13 +27,9 @@ std::string looncomponentenSql(int werkgeversnummer)
 
 std::string percentageTekst(double percentage)
 {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, percentage);
-    std::string tekst(buffer, error == std::errc{} ? end : buffer);
-    for (char& c : tekst)
-        if (c == '.')
-            c = ',';
-    return tekst;
+    // As the field renders the number: 15 significant digits, so that a sum such as 1.1 + 2.2 shows as 3,3
+    // and not as the 3,3000000000000003 that tells it apart from the double nearest 3.3.
+    return db::formatDutchNumber(percentage);
 }
 
 run::SelectionItem looncomponentRegel(int werkgeversnummer, int kolomnummer, int looncomponentnummer,

@@ -13,7 +13,8 @@ namespace pxl::wagecomponents {
 run::SelectionItem looncomponentRegel(int werkgeversnummer, int kolomnummer, int looncomponentnummer,
                                       const std::string& omschrijving, double percentage);
 
-// The percentage in its shortest general form with a decimal comma ("8", "7,5").
+// The percentage as the field renders it: its shortest general form to 15 significant digits, with a decimal
+// comma ("8", "7,5", "3,3" for 1.1 + 2.2).
 std::string percentageTekst(double percentage);
 
 // What the dialog of one 2023 employer offers: its own wage components that are neither system components

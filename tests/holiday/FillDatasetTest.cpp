@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,53 @@ TEST_F(FillDatasetTest, BooksTheAugustWithdrawalOnTheStatutoryBalancesThatExpire
               (Regels{"Ja 2024-07-01 2023-01-01 -2/0", "Ja 2024-07-01 2023-02-01 -2/0", "Ja 2024-07-01 2023-03-01 -2/0",
                       "Ja 2024-07-01 2023-04-01 -2/0", "Ja 2024-07-01 2023-05-01 -2/0"}));
 }
+
+struct GelijkVervalGeval {
+    const char* naam;
+    bool uitGrootboek; // the balances come from last year's ledger, else from this year's accrual
+    const char* eenheid;
+    Regels resultaat;
+};
+
+void PrintTo(const GelijkVervalGeval& geval, std::ostream* os)
+{
+    *os << geval.naam;
+}
+
+class EqualExpiryTest : public FillDatasetTest, public ::testing::WithParamInterface<GelijkVervalGeval> {};
+
+TEST_P(EqualExpiryTest, AWithdrawalTakesTheStatutoryBalanceBeforeTheExtraOneThatExpiresTheSameDay)
+{
+    // Equal terms of 5 years, so the statutory and the extra balance expire on the same date: 20 statutory and
+    // 5 extra days (160 and 40 hours), of which 10 days (80 hours) are taken. The statutory balance goes first.
+    const bool uren = std::string(GetParam().eenheid) == "U";
+    db.werkgever(1, {.eenheid = GetParam().eenheid, .termijnWettelijk = 5, .termijnBovenWettelijk = 5});
+    db.werknemer(1, 10);
+    const double wettelijk = uren ? 160 : 20;
+    const double bovenwettelijk = uren ? 40 : 5;
+    if (GetParam().uitGrootboek) {
+        // The extra balance was accrued first, so the table's order alone would put it in front.
+        db.saldo(1, 10, "2022-06-30", "2028-01-01", false, uren ? 0 : bovenwettelijk, uren ? bovenwettelijk : 0);
+        db.saldo(1, 10, "2022-12-31", "2028-01-01", true, uren ? 0 : wettelijk, uren ? wettelijk : 0);
+    } else {
+        db.regel(1, 10, "2023-01-01", uren ? 0 : wettelijk + bovenwettelijk, 0, uren ? wettelijk + bovenwettelijk : 0);
+    }
+    db.regel(1, 10, "2023-08-15", 0, uren ? 0 : 10, 0, uren ? 80 : 0);
+
+    EXPECT_EQ(resultaat(), GetParam().resultaat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, EqualExpiryTest,
+    ::testing::Values(
+        GelijkVervalGeval{
+            "AccruedDays", false, "D", {"Ja 2029-01-01 2023-12-31 10/0", "Nee 2029-01-01 2023-12-31 5/0"}},
+        GelijkVervalGeval{
+            "AccruedHours", false, "U", {"Ja 2029-01-01 2023-12-31 0/80", "Nee 2029-01-01 2023-12-31 0/40"}},
+        GelijkVervalGeval{"LedgerDays", true, "D", {"Ja 2028-01-01 2022-12-31 10/0", "Nee 2028-01-01 2022-12-31 5/0"}},
+        GelijkVervalGeval{
+            "LedgerHours", true, "U", {"Ja 2028-01-01 2022-12-31 0/80", "Nee 2028-01-01 2022-12-31 0/40"}}),
+    [](const auto& info) { return std::string(info.param.naam); });
 
 struct VervallenGeval {
     bool automatischAfboeken;

@@ -2,6 +2,10 @@
 
 #include "WageDatabases.h"
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 using namespace pxl;
 using namespace pxl::wagecomponents;
 
@@ -106,7 +110,7 @@ TEST_F(ConvertSociaalFondsWGTest, ZeroSetRowsPostedInTheStepAreFoundAgain)
     EXPECT_EQ(regels(nieuw(), "SELECT Fondsnummer, Omschrijving FROM SociaalFondsWG WHERE Werkgeversnummer = 0 "
                               "ORDER BY 1"),
               (std::vector<std::string>{"1|Fonds Vijf", "2|Fonds Vijf oud"}));
-    EXPECT_EQ(state.GetNewFondsnummer(5, 5), 1) << "the employer's newest description counts";
+    EXPECT_EQ(state.GetNewFondsnummer(5, 5), 1) << "the oldest row, visited last, finds the newest one's fund";
 }
 
 TEST_F(ConvertSociaalFondsWGTest, OverwriteBuildsTheZeroSetFromOneAndNotSelectedFundsStayOut)
@@ -172,16 +176,22 @@ TEST_F(ConvertSociaalFondsWGTest, LongDescriptionsMatchOnTheirFirst31Characters)
     EXPECT_EQ(fondsLooncomponenten2024(1).size(), 2u);
 }
 
-TEST_F(ConvertSociaalFondsWGTest, EachEmployerIsFiledUnderTheZeroSetFundOfItsOwnDescription)
+TEST_F(ConvertSociaalFondsWGTest, OneFundChosenByTwoEmployersBecomesOne2024Fund)
 {
-    // Fund 3 was renamed by employer 6 (the highest employer with a fund 3), not by employer 5.
+    // Fund 3 carries another description at each employer. The zero set is made from the rows of the highest
+    // employer that has fund 3 (7, not converted), newest first; the last row visited, the oldest, gives the
+    // number that all records of fund 3 keep. The converted employers' own descriptions add nothing to the
+    // zero set.
+    fonds(nieuw(), 0, 1, "Bestaand fonds");
     werkgever(5, 1);
     werkgever(6, 2);
-    fonds(oud(), 5, 3, "Fonds Inzetbaarheid");
-    fondsLooncomponenten(5, 3, "Fonds Inzetbaarheid");
-    fonds(oud(), 6, 3, "Fonds Inzetbaarheid", "2022-01-01");
-    fonds(oud(), 6, 3, "Fonds Inzetbaarheid Techniek");
-    fondsLooncomponenten(6, 3, "Fonds Inzetbaarheid Techniek");
+    fonds(oud(), 5, 3, "Inzetbaarheid Bouw");
+    fondsLooncomponenten(5, 3, "Inzetbaarheid Bouw");
+    fonds(oud(), 6, 3, "Inzetbaarheid", "2022-01-01");
+    fonds(oud(), 6, 3, "Inzetbaarheid Techniek");
+    fondsLooncomponenten(6, 3, "Inzetbaarheid Techniek");
+    fonds(oud(), 7, 3, "Fonds Drie", "2021-01-01");
+    fonds(oud(), 7, 3, "Fonds Drie nieuw", "2023-01-01");
     selecteerFonds(5, 3);
     selecteerFonds(6, 3);
 
@@ -189,10 +199,116 @@ TEST_F(ConvertSociaalFondsWGTest, EachEmployerIsFiledUnderTheZeroSetFundOfItsOwn
 
     EXPECT_EQ(regels(nieuw(), "SELECT Fondsnummer, Omschrijving FROM SociaalFondsWG WHERE Werkgeversnummer = 0 "
                               "ORDER BY 1"),
-              (std::vector<std::string>{"1|Fonds Inzetbaarheid Techniek", "2|Fonds Inzetbaarheid"}));
+              (std::vector<std::string>{"1|Bestaand fonds", "2|Fonds Drie nieuw", "3|Fonds Drie"}));
+    EXPECT_EQ(state.GetNewFondsnummer(5, 3), 3);
+    EXPECT_EQ(state.GetNewFondsnummer(6, 3), 3);
     EXPECT_EQ(regels(nieuw(), "SELECT Werkgeversnummer, Fondsnummer, Omschrijving FROM SociaalFondsWG WHERE "
                               "Werkgeversnummer > 0 ORDER BY 1"),
-              (std::vector<std::string>{"1|2|Fonds Inzetbaarheid", "2|1|Fonds Inzetbaarheid Techniek"}));
+              (std::vector<std::string>{"1|3|Inzetbaarheid Bouw", "2|3|Inzetbaarheid Techniek"}));
+    EXPECT_EQ(regels(nieuw(), "SELECT DISTINCT Werkgeversnummer, FondsnummerLC FROM Looncomponenten WHERE "
+                              "FondsnummerLC > 0 ORDER BY 1"),
+              (std::vector<std::string>{"1|3", "2|3"}));
+}
+
+struct LaatsteRijGeval {
+    const char* naam;
+    std::vector<std::string> rijen2023; // "date|description" of employer 5's fund 5, any order
+    std::vector<std::string> nulset;    // the 2024 zero set after the step: "number|description"
+    int nieuwFondsnummer;               // the number the selected record keeps
+};
+
+void PrintTo(const LaatsteRijGeval& geval, std::ostream* os)
+{
+    *os << geval.naam;
+}
+
+class LastRowVisitedTest : public ConvertSociaalFondsWGTest, public ::testing::WithParamInterface<LaatsteRijGeval> {};
+
+TEST_P(LastRowVisitedTest, TheOldestRowOfTheFundGivesItsNumber)
+{
+    // The 2024 zero set holds 4 "Fonds Oud" before the run; new zero-set funds start at 5.
+    fonds(nieuw(), 0, 4, "Fonds Oud");
+    werkgever(5, 1);
+    for (const std::string& rij : GetParam().rijen2023) {
+        const std::string datum = rij.substr(0, rij.find('|'));
+        const std::string omschrijving = rij.substr(rij.find('|') + 1);
+        fonds(oud(), 5, 5, omschrijving.c_str(), datum.c_str());
+    }
+    fondsLooncomponenten(5, 5, "Fonds Nieuw");
+    selecteerFonds(5, 5);
+
+    ConvertSociaalFondsWG(conversion);
+
+    EXPECT_EQ(regels(nieuw(), "SELECT Fondsnummer, Omschrijving FROM SociaalFondsWG WHERE Werkgeversnummer = 0 "
+                              "ORDER BY 1"),
+              GetParam().nulset);
+    EXPECT_EQ(state.GetNewFondsnummer(5, 5), GetParam().nieuwFondsnummer);
+    // The employer's newest row is filed under that number, which the zero set holds.
+    EXPECT_EQ(regels(nieuw(), "SELECT Fondsnummer, Omschrijving FROM SociaalFondsWG WHERE Werkgeversnummer = 1"),
+              (std::vector<std::string>{std::to_string(GetParam().nieuwFondsnummer) + "|Fonds Nieuw"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, LastRowVisitedTest,
+    ::testing::Values(
+        LaatsteRijGeval{"OneDescriptionAdded", {"9999-12-31|Fonds Nieuw"}, {"4|Fonds Oud", "5|Fonds Nieuw"}, 5},
+        // The oldest row's description is in the zero set already: found there, and its number counts.
+        LaatsteRijGeval{"OldestFoundInTheZeroSet",
+                        {"9999-12-31|Fonds Nieuw", "2022-01-01|Fonds Oud"},
+                        {"4|Fonds Oud", "5|Fonds Nieuw"},
+                        4},
+        // Both added, newest first: the oldest row's fund is the last one added.
+        LaatsteRijGeval{"OldestAddedLast",
+                        {"2021-01-01|Fonds Eerst", "9999-12-31|Fonds Nieuw"},
+                        {"4|Fonds Oud", "5|Fonds Nieuw", "6|Fonds Eerst"},
+                        6},
+        // A description that comes back is added once; the oldest row finds the fund of the newest.
+        LaatsteRijGeval{"DescriptionComingBack",
+                        {"2021-01-01|Fonds Nieuw", "2022-01-01|Fonds Tussen", "9999-12-31|Fonds Nieuw"},
+                        {"4|Fonds Oud", "5|Fonds Nieuw", "6|Fonds Tussen"},
+                        5}),
+    [](const ::testing::TestParamInfo<LaatsteRijGeval>& info) { return std::string(info.param.naam); });
+
+TEST_F(ConvertSociaalFondsWGTest, EveryFundAddedToTheZeroSetFilesItsEmployersUnderItsOwnNewNumber)
+{
+    // Three funds of two employers, none in the 2024 zero set (whose highest number is 7): each is added under
+    // the next free number, and the selected records, the employers' fund rows and their fund wage components
+    // all refer to the zero-set fund just added for it, never to a number beside it.
+    fonds(nieuw(), 0, 7, "Bestaand fonds");
+    werkgever(5, 1);
+    werkgever(6, 2);
+    for (const int w : {5, 6}) {
+        fonds(oud(), w, 2, "Fonds Twee");
+        fondsLooncomponenten(w, 2, "Fonds Twee");
+        selecteerFonds(w, 2);
+    }
+    fonds(oud(), 5, 4, "Fonds Vier");
+    fondsLooncomponenten(5, 4, "Fonds Vier");
+    selecteerFonds(5, 4);
+    fonds(oud(), 6, 9, "Fonds Negen");
+    fondsLooncomponenten(6, 9, "Fonds Negen");
+    selecteerFonds(6, 9);
+
+    ConvertSociaalFondsWG(conversion);
+
+    EXPECT_EQ(regels(nieuw(), "SELECT Fondsnummer, Omschrijving FROM SociaalFondsWG WHERE Werkgeversnummer = 0 "
+                              "ORDER BY 1"),
+              (std::vector<std::string>{"7|Bestaand fonds", "8|Fonds Twee", "9|Fonds Vier", "10|Fonds Negen"}));
+    EXPECT_EQ(state.GetNewFondsnummer(5, 2), 8);
+    EXPECT_EQ(state.GetNewFondsnummer(6, 2), 8);
+    EXPECT_EQ(state.GetNewFondsnummer(5, 4), 9);
+    EXPECT_EQ(state.GetNewFondsnummer(6, 9), 10);
+    // Each employer fund row, and each fund wage component, names a zero-set fund of its own description.
+    EXPECT_EQ(regels(nieuw(), "SELECT SF.Werkgeversnummer, SF.Fondsnummer, SF.Omschrijving, NUL.Omschrijving FROM "
+                              "SociaalFondsWG SF LEFT JOIN SociaalFondsWG NUL ON NUL.Werkgeversnummer = 0 AND "
+                              "NUL.Fondsnummer = SF.Fondsnummer WHERE SF.Werkgeversnummer > 0 ORDER BY 1, 2"),
+              (std::vector<std::string>{"1|8|Fonds Twee|Fonds Twee", "1|9|Fonds Vier|Fonds Vier",
+                                        "2|8|Fonds Twee|Fonds Twee", "2|10|Fonds Negen|Fonds Negen"}));
+    EXPECT_EQ(getal(nieuw(), "SELECT COUNT(*) FROM Looncomponenten LC WHERE LC.FondsnummerLC > 0 AND NOT EXISTS "
+                             "(SELECT 1 FROM SociaalFondsWG NUL WHERE NUL.Werkgeversnummer = 0 AND NUL.Fondsnummer = "
+                             "LC.FondsnummerLC AND NUL.Omschrijving = substr(LC.OmschrijvingLC, 13))"),
+              0);
+    EXPECT_EQ(getal(nieuw(), "SELECT COUNT(*) FROM Looncomponenten WHERE FondsnummerLC > 0"), 8);
 }
 
 TEST_F(ConvertSociaalFondsWGTest, UnknownPensionFundBecomesNoneAndAKnownOneStays)

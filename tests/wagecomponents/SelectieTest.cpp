@@ -1,6 +1,11 @@
 #include "WageDatabases.h"
+#include "db/Query.h"
 #include "wagecomponents/SelecteerLooncomponenten.h"
 #include "wagecomponents/SelecteerSocialeFondsen.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace pxl;
 using namespace pxl::wagecomponents;
@@ -40,6 +45,55 @@ TEST(LooncomponentRegelTest, FixedFieldsAndPercentage)
     EXPECT_EQ(sociaalFondsRegel(9, 7, "D").text, "007 D");
     EXPECT_EQ(sociaalFondsRegel(9, 1200, "D").text, "1200 D");
     EXPECT_EQ(sociaalFondsRegel(9, 1200, "D").numbers, (std::vector<int>{9, 1200}));
+}
+
+TEST(LooncomponentRegelTest, PercentageAsTheFieldRendersItWithADecimalComma)
+{
+    // The shortest general form to 15 significant digits: a double that only its 16th or 17th digit tells
+    // apart from a shorter number shows as that number.
+    struct Case {
+        double percentage;
+        const char* tekst;
+    } const cases[] = {
+        {3.3, "3,3"},
+        {1.1 + 2.2, "3,3"},  // 3.3000000000000003
+        {0.7 + 0.1, "0,8"},  // 0.7999999999999999
+        {0.1 * 3 * 10, "3"}, // 3.0000000000000004
+        {8, "8"},
+        {100, "100"},
+        {1250, "1250"}, // no thousands separator
+        {12.5, "12,5"},
+        {99.99, "99,99"},
+        {2.675, "2,675"}, // 2.67499999999999982...
+        {7.123456789, "7,123456789"},
+        {12.345678901234567, "12,3456789012346"},
+        {100.0 / 3, "33,3333333333333"},
+        {0.6, "0,6"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(percentageTekst(c.percentage), c.tekst) << c.percentage;
+        EXPECT_EQ(looncomponentRegel(9, 3, 7, "D", c.percentage).text, std::string("03 007 D (") + c.tekst + "%)");
+    }
+}
+
+TEST_F(SelectieTest, TheLineShowsThePercentageAsTheStoredFieldRendersIt)
+{
+    const double percentages[] = {1.1 + 2.2, 0.7 + 0.1, 0.1 * 3 * 10, 12.345678901234567, 7.5};
+    int nummer = 0;
+    for (const double percentage : percentages)
+        looncomponent(oud(), 5, 3, ++nummer, "D", false, 0, percentage);
+
+    const run::SelectionOffer aanbod = looncomponentenAanbod(oud(), 5, "Bakkerij");
+
+    EXPECT_EQ(teksten(aanbod.carryOver),
+              (std::vector<std::string>{"03 001 D (3,3%)", "03 002 D (0,8%)", "03 003 D (3%)",
+                                        "03 004 D (12,3456789012346%)", "03 005 D (7,5%)"}));
+    db::Query veld(oud(), "SELECT PercentageLC FROM Looncomponenten WHERE Werkgeversnummer = 5 ORDER BY "
+                          "LooncomponentnummerLC");
+    std::size_t i = 0;
+    for (veld.open(); !veld.eof() && i < aanbod.carryOver.size(); veld.next(), ++i)
+        EXPECT_EQ(aanbod.carryOver[i].text, "03 00" + std::to_string(i + 1) + " D (" + veld.field(0).asString() + "%)");
+    EXPECT_EQ(i, std::size(percentages));
 }
 
 TEST_F(SelectieTest, OnlyOwnNonSystemComponentsOutsideFundsAreOfferedSortedAndOnce)
