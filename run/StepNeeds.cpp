@@ -364,6 +364,12 @@ std::vector<StepNeeds> allNeeds()
 {
     std::vector<StepNeeds> needs;
     needs.push_back(openDatabases());
+    needs.push_back({"ControleerSectorpremies",
+                     {{Old, "SELECT Werkgeversnummer, SectorCd FROM Werkgever ORDER BY Werkgeversnummer, "
+                            "Ingangsdatum DESC"},
+                      {Old, "SELECT Werkgeversnummer, Werknemersnummer, SectorCd, Deleted FROM Werknemersgegevens "
+                            "ORDER BY Werkgeversnummer, Werknemersnummer, Ingangsdatum DESC, Hersteldatum DESC"},
+                      {Const, "SELECT SectorCode FROM SectorpremiePercentages"}}});
     needs.push_back(
         {"SelecteerWerkgevers",
          {{Old, "select distinct [Werkgeversnummer]   from [Werkgever]  order by [Werkgeversnummer]"},
