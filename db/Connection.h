@@ -130,6 +130,15 @@ class Connection {
             m_requiredColumnLog->emplace_back(table, column);
     }
 
+    // Collects every column that a whole-row copy from the 2023 database carries into a table of this
+    // connection, as (table, column); nullptr stops.
+    void setCarriedColumnLog(std::vector<std::pair<std::string, std::string>>* log) { m_carriedColumnLog = log; }
+    void noteCarriedColumn(std::string_view table, std::string_view column)
+    {
+        if (m_carriedColumnLog)
+            m_carriedColumnLog->emplace_back(table, column);
+    }
+
     void registerUser(ConnectionUser* user) { m_users.insert(user); }
     void unregisterUser(ConnectionUser* user) { m_users.erase(user); }
 
@@ -143,6 +152,7 @@ class Connection {
     std::function<bool()> m_statementWatch;
     std::vector<std::string>* m_sqlTextLog = nullptr;
     std::vector<std::pair<std::string, std::string>>* m_requiredColumnLog = nullptr;
+    std::vector<std::pair<std::string, std::string>>* m_carriedColumnLog = nullptr;
     std::filesystem::path m_file;
     int m_busyTimeout = 5000;
     std::unordered_map<std::string, std::string> m_translations;

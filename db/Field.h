@@ -29,6 +29,8 @@ public:
     virtual int fieldIndex(std::string_view name) const = 0; // -1 when absent
     virtual Value fieldValue(int index) const = 0;
     virtual void setFieldValue(int index, Value value) = 0; // value already in storage form
+    // Told of every column a whole-row copy carries into this row source.
+    virtual void columnCarried(std::string_view) const {}
 
 protected:
     // Where the fields come from, for messages: empty, or for example " in table \"Werkgever\"".

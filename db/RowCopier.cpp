@@ -16,8 +16,10 @@ RowCopier::RowCopier(const RowSource& source, const RowSource& target, std::init
         if (isSkipped(targetColumn.name))
             continue;
         const int s = source.fieldIndex(targetColumn.name);
-        if (s >= 0)
+        if (s >= 0) {
             m_columns.push_back({s, t, source.fieldInfo(s).type != targetColumn.type});
+            target.columnCarried(targetColumn.name);
+        }
     }
     const int sourceCount = source.fieldCount();
     for (int s = 0; s < sourceCount; ++s) {

@@ -49,6 +49,7 @@ public:
     int fieldIndex(std::string_view name) const override;
     Value fieldValue(int index) const override;
     void setFieldValue(int index, Value value) override;
+    void columnCarried(std::string_view name) const override { m_connection->noteCarriedColumn(m_name, name); }
 
 private:
     enum class State { Browse, Append, Edit };

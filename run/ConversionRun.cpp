@@ -9,6 +9,7 @@
 #include "employers/ConvertWerkgevers.h"
 #include "employers/ConvertWerknemersgegevens.h"
 #include "employers/OnderzoekWerkgevers.h"
+#include "employers/OntbrekendeSectorpremies.h"
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
 #include "run/CancelWatch.h"
@@ -203,6 +204,7 @@ std::vector<RunStep> conversionSteps()
     return {
         {"OpenDatabases", db::OpenDatabases, 1},
         {"ControleerDatabases", ControleerDatabases, 0},
+        {"ControleerSectorpremies", employers::ControleerSectorpremies, 0},
         {"SelecteerWerkgevers", employers::SelecteerWerkgevers, 1},
         {"OnderzoekWerkgevers", employers::OnderzoekWerkgevers, 0},
         {"SelecteerWerknemers", employers::SelecteerWerknemers, 0},

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFiles.h"
 #include "db/DbError.h"
+#include "db/JetSql.h"
 #include "db/Statement.h"
 #include "run/Conversion.h"
 #include "schema/Schema.h"
@@ -28,6 +29,8 @@ public:
             throw db::DbError("Cannot open an in-memory database");
         if (sqlite3_exec(m_db, schema::ddl(edition).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             throw db::DbError(std::string("Cannot create the reference schema: ") + sqlite3_errmsg(m_db));
+        // The translated texts call them; without them a text would not prepare and name nothing.
+        db::registerJetFunctions(m_db);
     }
     ~ReferenceDatabase() { sqlite3_close_v2(m_db); }
     ReferenceDatabase(const ReferenceDatabase&) = delete;
@@ -46,16 +49,6 @@ public:
         if (rc != SQLITE_OK)
             uses.clear();
         return uses;
-    }
-
-    std::set<std::string> columnsOf(const std::string& table)
-    {
-        std::set<std::string> columns;
-        db::Statement info(m_db, "SELECT lower(name) FROM pragma_table_info(:table)");
-        info.bindNamed("table", table);
-        while (info.step())
-            columns.insert(std::get<std::string>(info.column(0)));
-        return columns;
     }
 
 private:
@@ -123,14 +116,6 @@ public:
         const db::TableInfo* found = info(table);
         return found && found->indexOf(column) >= 0;
     }
-    std::set<std::string> columnsOf(const std::string& table)
-    {
-        std::set<std::string> columns;
-        if (const db::TableInfo* found = info(table))
-            for (const db::ColumnInfo& column : found->columns)
-                columns.insert(db::toLower(column.name));
-        return columns;
-    }
     // SQLite's complaint when the text does not prepare; empty when it does.
     std::string prepareFailure(const std::string& jetSql)
     {
@@ -173,8 +158,8 @@ public:
             for (const ColumnsNeed& need : step.columns)
                 for (const std::string& column : need.columns)
                     require(step.step, need.database, need.table, column);
-            for (const std::string& table : step.copiedTables)
-                checkCopy(step.step, table);
+            for (const CarriedTable& carried : step.carried)
+                checkCarried(step.step, carried);
         }
         return {m_missing.begin(), m_missing.end()};
     }
@@ -251,22 +236,21 @@ private:
         }
     }
 
-    // The 2023 columns the 2024 table lacks, less those that the 2024 edition itself dropped.
-    void checkCopy(const std::string& step, const std::string& table)
+    // Every column of the 2023 table that the step carries needs its place in the 2024 table.
+    void checkCarried(const std::string& step, const CarriedTable& carried)
     {
-        if (!require(step, RunDatabase::Old2023, table, "") || !require(step, RunDatabase::New2024, table, ""))
+        if (!require(step, RunDatabase::Old2023, carried.table, "") ||
+            !require(step, RunDatabase::New2024, carried.table, ""))
             return;
-        const std::set<std::string> target = real(RunDatabase::New2024).columnsOf(table);
-        const std::set<std::string> edition2024 = reference(RunDatabase::New2024).columnsOf(table);
-        const std::set<std::string> edition2023 = reference(RunDatabase::Old2023).columnsOf(table);
-        const db::TableInfo& source = connectionOf(m_conversion, RunDatabase::Old2023).tableInfo(table);
-        for (const db::ColumnInfo& column : source.columns) {
-            const std::string name = db::toLower(column.name);
-            const bool droppedByEdition = edition2023.count(name) && !edition2024.count(name);
-            if (!target.count(name) && !droppedByEdition)
-                m_missing.insert({RunDatabase::New2024, table, column.name, step,
+        std::set<std::string> leftBehind;
+        for (const std::string& column : carried.leftBehind)
+            leftBehind.insert(db::toLower(column));
+        RealDatabase& target = real(RunDatabase::New2024);
+        const db::TableInfo& source = connectionOf(m_conversion, RunDatabase::Old2023).tableInfo(carried.table);
+        for (const db::ColumnInfo& column : source.columns)
+            if (!leftBehind.count(db::toLower(column.name)) && !target.hasColumn(carried.table, column.name))
+                m_missing.insert({RunDatabase::New2024, carried.table, column.name, step,
                                   "de 2023 kolom zou bij het kopiëren verloren gaan"});
-        }
     }
 
     Conversion& m_conversion;

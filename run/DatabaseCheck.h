@@ -22,7 +22,8 @@ struct MissingPiece {
 };
 
 // Compares the run's open databases with what the steps need: every table and column their SQL texts
-// and by-name columns use, and the 2023 columns a column-by-column copy would lose. Returns every problem.
+// and by-name columns use, and every 2023 column a step carries into the 2024 table of its name (which
+// would be lost, or stop the step, without a place there). Returns every problem.
 std::vector<MissingPiece> findMissingPieces(Conversion& conversion, const std::vector<StepNeeds>& needs = stepNeeds());
 
 // The run step "ControleerDatabases": right after the databases are opened and their versions checked,

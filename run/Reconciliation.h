@@ -43,6 +43,12 @@ struct StepReconciliation {
     std::map<std::string, std::int64_t> leftBehind;
 };
 
+// A warning the run gave about its inputs before it went on, as its dialog showed it.
+struct RunWarning {
+    std::string text;
+    std::string explanation;
+};
+
 // The reconciliation of a run, dry or real: what the run found, removed and wrote per table, and what each
 // step read and left behind.
 struct Reconciliation {
@@ -50,6 +56,7 @@ struct Reconciliation {
     std::string outcome; // "succeeded", "cancelled", "failed" or "not started"
     std::vector<TableReconciliation> tables;
     std::vector<StepReconciliation> steps;
+    std::vector<RunWarning> warnings;
 
     // True when every table balances: before - deleted + written = after.
     bool balances() const;

@@ -33,12 +33,16 @@ std::string reconciliationJson(const Reconciliation& reconciliation)
                          {"tablesRead2023", step.tablesRead2023},
                          {"tablesWritten2024", step.tablesWritten2024},
                          {"leftBehind", step.leftBehind}});
+    nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+    for (const RunWarning& warning : reconciliation.warnings)
+        warnings.push_back({{"text", warning.text}, {"explanation", warning.explanation}});
     const nlohmann::ordered_json document = {{"schema", ReconciliationSchema},
                                              {"dryRun", reconciliation.dryRun},
                                              {"outcome", reconciliation.outcome},
                                              {"balances", reconciliation.balances()},
                                              {"tables", tables},
-                                             {"steps", steps}};
+                                             {"steps", steps},
+                                             {"warnings", warnings}};
     return document.dump(2) + "\n";
 }
 

@@ -78,6 +78,11 @@ std::string reconciliationText(const Reconciliation& reconciliation)
             reasons += (reasons.empty() ? "  " : ", ") + reasonText(reason) + ": " + std::to_string(rows);
         text += line + reasons + "\n";
     }
+    if (!reconciliation.warnings.empty()) {
+        text += "Waarschuwingen:\n";
+        for (const RunWarning& warning : reconciliation.warnings)
+            text += "  " + warning.text + " " + warning.explanation + "\n";
+    }
     return text;
 }
 

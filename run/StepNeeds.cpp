@@ -82,21 +82,46 @@ const char* const OverwriteProbes[] = {
     "SELECT TOP 1 Werkgeversnummer FROM JOGBVWerkgevers ",
 };
 
-// Steps that copy every column of a 2023 table into the 2024 table of that name, and stop when one has
-// no place there.
-const std::pair<const char*, const char*> ColumnCopies[] = {
-    {"KopieerTabel Beschikkinggegevens", "Beschikkinggegevens"},
-    {"KopieerTabel GrondslagWG", "GrondslagWG"},
-    {"KopieerTabel GrondslagWN", "GrondslagWN"},
-    {"KopieerTabel Grootboek", "Grootboek"},
-    {"KopieerTabel Uitbetalingswijze", "Uitbetalingswijze"},
-    {"KopieerTabel Afdrachtgegevens", "Afdrachtgegevens"},
-    {"KopieerTabel prUitbetaalBrief", "prUitbetaalBrief"},
-    {"KopieerTabel Instellingen", "Instellingen"},
-    {"ConvertRekeningen RekeningenWG", "RekeningenWG"},
-    {"ConvertRekeningen RekeningenWN", "RekeningenWN"},
-    {"ConvertKenmerken", "Kenmerk_waarden"},
+// The 2023 tables each step carries whole, row by row, into the 2024 table of the same name, with the columns
+// it leaves behind on purpose (the new year starts without them). The columns it fills itself from the 2023
+// value (an employee's caocode, the PIN-code password, the folders of the settings) are carried too.
+struct CarriedTables {
+    const char* step;
+    std::vector<CarriedTable> tables;
 };
+
+const std::vector<CarriedTables>& carriedTables()
+{
+    static const std::vector<CarriedTables> carried = {
+        {"ConvertWerkgevers", {{"Werkgever", {}}}},
+        {"ConvertWerknemersgegevens", {{"Werknemersgegevens", {"soortvakantiebon"}}}},
+        // The funds and the wage components that belong to them.
+        {"ConvertSociaalFondsWG", {{"SociaalFondsWG", {}}, {"Looncomponenten", {}}}},
+        {"ConvertHeffingsTabel HeffingsRegels", {{"HeffingsRegels", {}}}},
+        {"ConvertHeffingsTabel HeffingsGegevens", {{"HeffingsGegevens", {}}}},
+        {"KopieerTabel Beschikkinggegevens", {{"Beschikkinggegevens", {}}}},
+        {"KopieerTabel GrondslagWG", {{"GrondslagWG", {"formulevakantiebon", "ingeschakeldvakantiebon"}}}},
+        {"KopieerTabel GrondslagWN", {{"GrondslagWN", {"formulevakantiebon", "ingeschakeldvakantiebon"}}}},
+        {"KopieerTabel Grootboek", {{"Grootboek", {"vermvoorlbikgb", "vermvoorlbikd", "vermvoorlbiktr"}}}},
+        {"KopieerTabel Uitbetalingswijze",
+         {{"Uitbetalingswijze",
+           {"rekeningsoortlevensloop", "reknummerlevensloop", "omschrijvinglevensloop", "naamlevensloop",
+            "ibanlevensloop", "biclevensloop"}}}},
+        {"KopieerTabel Afdrachtgegevens", {{"Afdrachtgegevens", {"datumbik", "bedragbik"}}}},
+        {"KopieerTabel prUitbetaalBrief",
+         {{"prUitbetaalBrief", {"batchverwerkdatum", "totaalbedrag", "totaalhash", "totaalposten"}}}},
+        {"KopieerTabel Instellingen", {{"Instellingen", {}}}},
+        {"MaandAangifteInstellingen", {{"MaandAangifteInstellingen", {}}}},
+        // Identifiers the 2024 database assigns itself, and the synchronisation stamps.
+        {"ConvertCAOFondsen", {{"SS_CAOFondsen", {"CAOFondsId", "source_sync_ts", "sync_receive_dt"}}}},
+        {"ConvertCAOFondsenGecontroleerd", {{"CAOFondsenGecontroleerd", {"CAOFondsGecontroleerdId"}}}},
+        {"ConvertRekeningen RekeningenWG", {{"RekeningenWG", {}}}},
+        {"ConvertRekeningen RekeningenWN", {{"RekeningenWN", {}}}},
+        {"ConvertKenmerken", {{"Kenmerk_waarden", {"kenmerk_waarde_id"}}}},
+        {"ConvertAlgemeneKenmerken", {{"Kenmerk_waarden", {"kenmerk_waarde_id"}}}},
+    };
+    return carried;
+}
 
 // Columns the steps of the wage components, tax lines, table copies and side data ask their 2024 tables for
 // by name.
@@ -339,6 +364,12 @@ std::vector<StepNeeds> allNeeds()
 {
     std::vector<StepNeeds> needs;
     needs.push_back(openDatabases());
+    needs.push_back({"ControleerSectorpremies",
+                     {{Old, "SELECT Werkgeversnummer, SectorCd FROM Werkgever ORDER BY Werkgeversnummer, "
+                            "Ingangsdatum DESC"},
+                      {Old, "SELECT Werkgeversnummer, Werknemersnummer, SectorCd, Deleted FROM Werknemersgegevens "
+                            "ORDER BY Werkgeversnummer, Werknemersnummer, Ingangsdatum DESC, Hersteldatum DESC"},
+                      {Const, "SELECT SectorCode FROM SectorpremiePercentages"}}});
     needs.push_back(
         {"SelecteerWerkgevers",
          {{Old, "select distinct [Werkgeversnummer]   from [Werkgever]  order by [Werkgeversnummer]"},
@@ -409,8 +440,7 @@ std::vector<StepNeeds> allNeeds()
          {{New,
            "Werknemersgegevens",
            {"Werkgeversnummer", "Ingangsdatum", "Hersteldatum", "nationaliteit", "isolandcode", "codezvw", "sofinummer",
-            "LBoekdatum", "VUitDienstDatum", "Nabetaling", "CodeRedenEindeArbov", "PAPensioenfonds_id"}}},
-         {"Werknemersgegevens"}});
+            "LBoekdatum", "VUitDienstDatum", "Nabetaling", "CodeRedenEindeArbov", "PAPensioenfonds_id"}}}});
     needs.push_back(convertLooncomponenten());
     needs.push_back(convertSociaalFondsWG());
     needs.push_back(convertHeffingsTabel("HeffingsRegels"));
@@ -548,10 +578,10 @@ std::vector<StepNeeds> allNeeds()
         for (StepNeeds& need : needs)
             if (need.step == named.step)
                 need.columns.push_back({named.database, named.table, named.columns});
-    for (const auto& [step, table] : ColumnCopies)
+    for (const CarriedTables& carried : carriedTables())
         for (StepNeeds& need : needs)
-            if (need.step == step)
-                need.copiedTables.push_back(table);
+            if (need.step == carried.step)
+                need.carried.insert(need.carried.end(), carried.tables.begin(), carried.tables.end());
     return needs;
 }
 

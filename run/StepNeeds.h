@@ -20,6 +20,14 @@ struct ColumnsNeed {
     std::vector<std::string> columns;
 };
 
+// A 2023 table whose rows the step carries whole into the 2024 table of the same name: every column of the
+// 2023 table goes into the 2024 column of its name, so the 2024 table must have each one, or its values
+// would be lost. Only the columns the step leaves behind on purpose are exempt.
+struct CarriedTable {
+    std::string table;
+    std::vector<std::string> leftBehind;
+};
+
 // What one step of a run needs of the databases: the place where the run's SQL texts are kept together,
 // so that the check before the first dialog and the tests see the same list. The tables and columns of
 // each text are not listed: SQLite names them when it prepares the text against the editions' schema.
@@ -27,9 +35,7 @@ struct StepNeeds {
     std::string step; // the step's name in the run
     std::vector<SqlNeed> sql;
     std::vector<ColumnsNeed> columns;
-    // 2023 tables whose rows the step copies column by column into the 2024 table of the same name: a 2023
-    // column that the 2024 table lacks would be lost.
-    std::vector<std::string> copiedTables;
+    std::vector<CarriedTable> carried;
 };
 
 // The needs of every step, in the order of the run.

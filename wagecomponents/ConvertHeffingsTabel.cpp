@@ -251,9 +251,12 @@ private:
                 voegToe(doel.name, waarde);
             }
         }
-        for (const db::ColumnInfo& kolom : m_bronInfo.columns)
+        for (const db::ColumnInfo& kolom : m_bronInfo.columns) {
             if (m_doelInfo.indexOf(kolom.name) < 0)
                 m_bronZonderDoel.push_back(kolom.name);
+            else
+                m_conversion.newConn.noteCarriedColumn(m_tabel, kolom.name);
+        }
 
         const std::string filter =
             m_regels ? "pxl_heffing_neemt(r.Werknemersnummer, r.Fondsnummer, r.Kolomnummer, r.Looncomponentnummer)"

@@ -85,8 +85,34 @@ INSTANTIATE_TEST_SUITE_P(
                     "tabel Werknemersgegevens, kolom Toeslag2023 (stap ConvertWerknemersgegevens: de 2023 kolom zou "
                     "bij het kopiëren verloren gaan)"},
         MissingCase{"TableWritten2024", false, "DROP TABLE WerkkostenVorigJaar", "PXLX2024.mdb",
-                    "tabel WerkkostenVorigJaar (stap OpenDatabases)"}),
+                    "tabel WerkkostenVorigJaar (stap OpenDatabases)"},
+        // Columns the employer copy carries without naming them: their values would be gone without a word.
+        MissingCase{"ColumnTheEmployerCopyCarries", false, "ALTER TABLE Werkgever DROP COLUMN IBAN", "PXLX2024.mdb",
+                    "tabel Werkgever, kolom IBAN (stap ConvertWerkgevers: de 2023 kolom zou bij het kopiëren verloren "
+                    "gaan)"},
+        MissingCase{"ColumnTheTaxLinesCarry", false, "ALTER TABLE HeffingsRegels DROP COLUMN Bedrag", "PXLX2024.mdb",
+                    "tabel HeffingsRegels, kolom Bedrag (stap ConvertHeffingsTabel HeffingsRegels: de 2023 kolom zou "
+                    "bij het kopiëren verloren gaan)"},
+        MissingCase{"ColumnTheFundCatalogueCarries", false, "ALTER TABLE SS_CAOFondsen DROP COLUMN Fondscode",
+                    "PXLX2024.mdb",
+                    "tabel SS_CAOFondsen, kolom Fondscode (stap ConvertCAOFondsen: de 2023 kolom zou bij het "
+                    "kopiëren verloren gaan)"}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
+
+// Columns a step leaves behind on purpose: the new year starts without them, so a 2024 database may lack them.
+class LeftBehindColumnTest : public DatabaseCheckTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LeftBehindColumnTest, MayBeMissingIn2024)
+{
+    RunFolders::exec(folders.newDatabase(), GetParam());
+    EngineRunOn run(folders.settings());
+    EXPECT_EQ(run.start(), run::RunOutcome::Succeeded) << run.fatalMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeftBehindColumnTest,
+                         ::testing::Values("ALTER TABLE Werknemersgegevens DROP COLUMN soortvakantiebon",
+                                           "ALTER TABLE Uitbetalingswijze DROP COLUMN ibanlevensloop",
+                                           "ALTER TABLE SS_CAOFondsen DROP COLUMN source_sync_ts"));
 
 } // namespace
 } // namespace pxl::test

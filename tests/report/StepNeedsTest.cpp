@@ -121,6 +121,7 @@ public:
         conversion->oldConn.setRequiredColumnLog(&columnLogs[RunDatabase::Old2023]);
         conversion->newConn.setRequiredColumnLog(&columnLogs[RunDatabase::New2024]);
         conversion->newConstConn.setRequiredColumnLog(&columnLogs[RunDatabase::Constants2024]);
+        conversion->newConn.setCarriedColumnLog(&carriedLog);
         // Without the check, which would translate the listed texts before the steps do.
         std::vector<run::RunStep> steps = run::conversionSteps();
         std::erase_if(steps, [](const run::RunStep& step) { return step.name == "ControleerDatabases"; });
@@ -131,6 +132,7 @@ public:
                     log.clear();
                 for (auto& [database, log] : columnLogs)
                     log.clear();
+                carriedLog.clear();
                 inner(c);
                 for (auto& [database, log] : logs) {
                     for (const std::string& text : log)
@@ -142,6 +144,9 @@ public:
                         columns.push_back({name, database, table, column});
                     log.clear();
                 }
+                for (const auto& [table, column] : carriedLog)
+                    carried.push_back({name, RunDatabase::New2024, table, column});
+                carriedLog.clear();
             };
         state.Overschrijven = overwrite;
         outcome = run::RunConversion(*conversion, steps);
@@ -153,6 +158,7 @@ public:
     std::unique_ptr<run::Conversion> conversion;
     std::map<RunDatabase, std::vector<std::string>> logs;
     std::map<RunDatabase, std::vector<std::pair<std::string, std::string>>> columnLogs;
+    std::vector<std::pair<std::string, std::string>> carriedLog;
     std::vector<ListedText> texts;
     struct NamedColumn {
         std::string step;
@@ -161,6 +167,7 @@ public:
         std::string column;
     };
     std::vector<NamedColumn> columns;
+    std::vector<NamedColumn> carried; // columns that whole-row copies from 2023 carried into the working copy
     run::RunOutcome outcome = run::RunOutcome::NotStarted;
 };
 
@@ -198,6 +205,36 @@ TEST_P(EveryTextARunRuns, EveryColumnATableIsAskedForByNameIsListed)
             ADD_FAILURE() << "column not in the steps' list of needs (run/StepNeeds.cpp): step " << use.step
                           << ", database " << nameOf(use.database) << ", table " << use.table << ", column "
                           << use.column;
+}
+
+// A whole-row copy carries every 2023 column into the 2024 column of its name; one the list does not name
+// would not be checked, and a 2024 database without it would lose its values or stop the step halfway.
+TEST_P(EveryTextARunRuns, EveryColumnAWholeRowCopyCarriesIsListed)
+{
+    std::set<std::tuple<std::string, std::string>> listedTables;
+    std::set<std::tuple<std::string, std::string, std::string>> leftBehind;
+    for (const run::StepNeeds& step : run::stepNeeds())
+        for (const run::CarriedTable& table : step.carried) {
+            listedTables.emplace(step.step, normalised(table.table));
+            for (const std::string& column : table.leftBehind)
+                leftBehind.emplace(step.step, normalised(table.table), normalised(column));
+        }
+    RunTexts run(GetParam());
+    ASSERT_EQ(run.outcome, run::RunOutcome::Succeeded);
+    ASSERT_FALSE(run.carried.empty()) << "no whole-row copy was seen";
+    std::set<std::string> reported;
+    for (const auto& use : run.carried) {
+        const std::string table = normalised(use.table);
+        const std::string column = normalised(use.column);
+        if (!reported.insert(use.step + table + column).second)
+            continue;
+        if (!listedTables.count({use.step, table}))
+            ADD_FAILURE() << "table a step carries whole is not in the steps' list of needs (run/StepNeeds.cpp): "
+                          << "step " << use.step << ", table " << use.table << " (column " << use.column << ")";
+        else if (leftBehind.count({use.step, table, column}))
+            ADD_FAILURE() << "column listed as left behind is carried: step " << use.step << ", table " << use.table
+                          << ", column " << use.column;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AppendAndOverwrite, EveryTextARunRuns, ::testing::Values(false, true),
