@@ -226,12 +226,11 @@ TEST_P(EveryTextARunRuns, EveryColumnAWholeRowCopyCarriesIsListed)
     for (const auto& use : run.carried) {
         const std::string table = normalised(use.table);
         const std::string column = normalised(use.column);
-        if (!reported.insert(use.step + table + column).second)
-            continue;
-        if (!listedTables.count({use.step, table}))
-            ADD_FAILURE() << "table a step carries whole is not in the steps' list of needs (run/StepNeeds.cpp): "
-                          << "step " << use.step << ", table " << use.table << " (column " << use.column << ")";
-        else if (leftBehind.count({use.step, table, column}))
+        if (!listedTables.count({use.step, table})) {
+            if (reported.insert(use.step + table).second)
+                ADD_FAILURE() << "table a step carries whole is not in the steps' list of needs (run/StepNeeds.cpp): "
+                              << "step " << use.step << ", table " << use.table;
+        } else if (leftBehind.count({use.step, table, column}) && reported.insert(use.step + table + column).second)
             ADD_FAILURE() << "column listed as left behind is carried: step " << use.step << ", table " << use.table
                           << ", column " << use.column;
     }
