@@ -141,6 +141,28 @@ void makeFolder(const fs::path& folder)
         fail(errno, folder);
 }
 
+namespace {
+
+// The system's error for a failed copy through SQLite. The connection's last system error may be left over from
+// a harmless look-up (a journal that did not exist): only a failure that was the system's says which.
+int causeOfCopyFailure(int rc, int systemError)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return ENOSPC;
+    case SQLITE_IOERR:
+        return systemError == ENOSPC || systemError == EDQUOT ? systemError : EIO;
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return systemError == EACCES || systemError == EPERM || systemError == EROFS ? systemError : EACCES;
+    default:
+        return EIO;
+    }
+}
+
+} // namespace
+
 void copyDatabase(sqlite3* source, const fs::path& to)
 {
     before("copy", to);
@@ -165,7 +187,7 @@ void copyDatabase(sqlite3* source, const fs::path& to)
     sqlite3_close_v2(target);
     if (rc != SQLITE_OK) {
         ::unlink(to.c_str());
-        fail(systemError != 0 ? systemError : rc == SQLITE_FULL ? ENOSPC : EIO, to);
+        fail(causeOfCopyFailure(rc, systemError), to);
     }
 }
 

@@ -1,12 +1,10 @@
 #include "EngineRun.h"
-
 #include "support/DatabaseFileChecks.h"
-
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace pxl::test {
@@ -43,7 +41,7 @@ void damageATableTheRunNeverReads(const fs::path& database)
 }
 
 class InputSafetyTest : public EngineRun {
-protected:
+  protected:
     void SetUp() override
     {
         typicalAdministration();
@@ -156,8 +154,9 @@ TEST_F(InputSafetyTest, NothingConvertedFromADamaged2023DatabaseLeavesTheWorking
     EXPECT_FALSE(fs::exists(folders.newFolder() / "KeyFiles" / "sleutel.key"));
 }
 
-// The values of the largest tables are checked beside the steps; a value no step trips over (here in a tax line
-// of a correction, which no step carries over) still stops the run before anything leaves the working copy.
+// The values of the largest tables are checked beside the steps; a value found there (here the version date of
+// a tax line of a carried employee, which the tax step compares) stops the run before anything leaves the working
+// copy.
 TEST_F(InputSafetyTest, AValueFoundBesideTheStepsKeepsTheKeyFilesAndThe2024DatabaseAsTheyWere)
 {
     RunFolders::exec(folders.oldDatabase(), "INSERT INTO Certificaat (id, bestand, wachtwoord, betrouwbaar, "
@@ -165,16 +164,17 @@ TEST_F(InputSafetyTest, AValueFoundBesideTheStepsKeepsTheKeyFilesAndThe2024Datab
                                             "INSERT INTO Heffingsregels (Werkgeversnummer, Werknemersnummer, "
                                             "Ingangsdatum, Hersteldatum, Heffingstype, Kolomnummer, "
                                             "Looncomponentnummer, Fondsnummer, Percentage) VALUES (4, 401, "
-                                            "'2023-01-01', '2023-02-01', 0, 3, 1, 0, 'veel')");
+                                            "'2023-01-01', 'gisteren', 0, 3, 1, 0, 1.5)");
     fs::create_directories(folders.oldFolder() / "Certificaten");
     std::ofstream(folders.oldFolder() / "Certificaten" / "sleutel.key") << "geheim";
 
     const RunOutcome outcome = start();
 
     EXPECT_EQ(outcome, RunOutcome::Failed);
-    EXPECT_NE(fatalMessage().find("De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer "
-                                  "401, kolom \"Percentage\", waarde \"veel\" (geen bedrag)."),
-              std::string::npos)
+    EXPECT_NE(
+        fatalMessage().find("De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer "
+                            "401, kolom \"Hersteldatum\", waarde \"gisteren\" (geen datum in de vorm JJJJ-MM-DD)."),
+        std::string::npos)
         << fatalMessage();
     expectNewDatabaseUntouched();
     expectInputsUntouched();
