@@ -28,31 +28,6 @@ namespace {
 const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
 const char* const DatabaseInUse = "Conversie kan niet gestart worden, omdat Paxelon al draait.";
 
-const std::array<const char*, 22> PerEmployerTables = {
-    "Werkgever",
-    "Werknemersgegevens",
-    "Cumulatieven",
-    "Boekingsgegevens",
-    "Boekingskolommen",
-    "Eindheffinggegevens",
-    "Heffingsgegevens",
-    "Heffingsregels",
-    "VCRCumulatieven",
-    "Uitbetalingswijze",
-    "MaandAangifteInstellingen",
-    "Certificaat",
-    "Terugboeklog",
-    "PA_Terugboeklog",
-    "UPA_Terugboeklog",
-    "CorrectieOpdrachten",
-    "PA_CorrectieOpdrachten",
-    "UPA_CorrectieOpdrachten",
-    "EmailBestanden",
-    "LocksWerkgever",
-    "Werkkosten",
-    "WerkkostenVorigJaar",
-};
-
 // A message raised as it is, without the prefix of the step that raises it.
 class PlainMessage : public DbError {
   public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace pxl::run {
 struct Conversion;
 }
@@ -12,6 +14,18 @@ void OpenDatabases(run::Conversion& conversion);
 
 // Checks the editions of the 2023 database and the working copy, and the overwrite guard.
 void CheckRivMot200Database(run::Conversion& conversion);
+
+// The per-employer tables an overwrite run empties in the working copy.
+// clang-format off
+inline constexpr std::array<const char*, 22> PerEmployerTables = {
+    "Werkgever",           "Werknemersgegevens",        "Cumulatieven",     "Boekingsgegevens",
+    "Boekingskolommen",    "Eindheffinggegevens",       "Heffingsgegevens", "Heffingsregels",
+    "VCRCumulatieven",     "Uitbetalingswijze",         "MaandAangifteInstellingen", "Certificaat",
+    "Terugboeklog",        "PA_Terugboeklog",           "UPA_Terugboeklog", "CorrectieOpdrachten",
+    "PA_CorrectieOpdrachten", "UPA_CorrectieOpdrachten", "EmailBestanden",  "LocksWerkgever",
+    "Werkkosten",          "WerkkostenVorigJaar",
+};
+// clang-format on
 
 // Empties the per-employer tables of the working copy.
 void WisWerkgeverTabellen(run::Conversion& conversion);

@@ -1,5 +1,6 @@
 #include "run/StepNeeds.h"
 
+#include "db/OpenDatabases.h"
 #include "schema/CounterTables.h"
 
 namespace pxl::run {
@@ -9,32 +10,6 @@ namespace {
 constexpr RunDatabase Old = RunDatabase::Old2023;
 constexpr RunDatabase New = RunDatabase::New2024;
 constexpr RunDatabase Const = RunDatabase::Constants2024;
-
-// The tables an overwrite run empties in the working copy.
-const char* const EmptiedOnOverwrite[] = {
-    "Werkgever",
-    "Werknemersgegevens",
-    "Cumulatieven",
-    "Boekingsgegevens",
-    "Boekingskolommen",
-    "Eindheffinggegevens",
-    "Heffingsgegevens",
-    "Heffingsregels",
-    "VCRCumulatieven",
-    "Uitbetalingswijze",
-    "MaandAangifteInstellingen",
-    "Certificaat",
-    "Terugboeklog",
-    "PA_Terugboeklog",
-    "UPA_Terugboeklog",
-    "CorrectieOpdrachten",
-    "PA_CorrectieOpdrachten",
-    "UPA_CorrectieOpdrachten",
-    "EmailBestanden",
-    "LocksWerkgever",
-    "Werkkosten",
-    "WerkkostenVorigJaar",
-};
 
 // The tables from which a replaced 2024 employer is removed.
 const char* const RemovedWithEmployer[] = {
@@ -235,7 +210,7 @@ const std::vector<NamedColumns>& namedColumns()
 StepNeeds openDatabases()
 {
     StepNeeds needs{"OpenDatabases", {{Old, "select [Versie] from [Versie]"}, {New, "select [Versie] from [Versie]"}}};
-    for (const char* table : EmptiedOnOverwrite)
+    for (const char* table : db::PerEmployerTables)
         needs.sql.push_back({New, std::string("delete from [") + table + "]"});
     for (const char* probe : OverwriteProbes)
         needs.sql.push_back({New, probe});
