@@ -5,7 +5,7 @@
 #include "app/RestoreDialog.h"
 #include "app/SelectionDialog.h"
 #include "app/StartDialog.h"
-#include "run/ProgressEstimate.h"
+#include "report/ProgressEstimate.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #include "cli/CliInteraction.h"
 
 #include "cli/RestoreChoices.h"
-#include "run/ProgressEstimate.h"
+#include "report/ProgressEstimate.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

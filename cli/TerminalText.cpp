@@ -1,6 +1,6 @@
 #include "cli/TerminalText.h"
 
-#include "run/ShownText.h"
+#include "report/ShownText.h"
 
 namespace pxl::cli {
 

@@ -2,9 +2,9 @@
 
 #include "db/Connection.h"
 #include "db/IntegrityCheck.h"
+#include "report/Reconciliation.h"
 #include "run/Interaction.h"
 #include "run/NewDatabaseLock.h"
-#include "run/Reconciliation.h"
 #include "run/RunMonitor.h"
 #include "run/RunState.h"
 

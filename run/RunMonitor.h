@@ -1,8 +1,8 @@
 #pragma once
 
+#include "report/ProgressEstimate.h"
+#include "report/RunLog.h"
 #include "run/Interaction.h"
-#include "run/ProgressEstimate.h"
-#include "run/RunLog.h"
 
 #include <filesystem>
 #include <string>

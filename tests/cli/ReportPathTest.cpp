@@ -1,5 +1,5 @@
 #include "CliRun.h"
-#include "run/ReconciliationJson.h"
+#include "report/ReconciliationJson.h"
 #include "support/DatabaseFileChecks.h"
 
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "CliRun.h"
-#include "run/RunLog.h"
+#include "report/RunLog.h"
 #include "support/DatabaseFileChecks.h"
 
 #include <filesystem>

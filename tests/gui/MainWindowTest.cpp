@@ -7,7 +7,7 @@
 #include "app/Startup.h"
 #include "db/Connection.h"
 #include "db/DbParams.h"
-#include "run/ProgressEstimate.h"
+#include "report/ProgressEstimate.h"
 #include "run/Settings.h"
 #include "support/DatabaseFileChecks.h"
 

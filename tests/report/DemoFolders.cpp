@@ -1,6 +1,6 @@
 #include "DemoFolders.h"
 
-#include "run/RunLog.h"
+#include "report/RunLog.h"
 #include "support/DatabaseFileChecks.h"
 
 #include <cstdlib>

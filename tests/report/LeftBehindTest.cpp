@@ -1,7 +1,7 @@
 // Per step, the 2023 rows a run leaves behind, sorted by the reason the selections give.
 
 #include "EngineRunOn.h"
-#include "run/LeftBehind.h"
+#include "report/LeftBehind.h"
 #include "support/RunFolders.h"
 
 #include <filesystem>

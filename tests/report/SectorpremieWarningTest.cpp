@@ -2,9 +2,9 @@
 // but the run says so before the first dialog, in its log and in the reconciliation.
 
 #include "EngineRunOn.h"
-#include "run/ReconciliationJson.h"
-#include "run/ReconciliationText.h"
-#include "run/RunLog.h"
+#include "report/ReconciliationJson.h"
+#include "report/ReconciliationText.h"
+#include "report/RunLog.h"
 #include "support/DatabaseFileChecks.h"
 #include "support/RunFolders.h"
 

@@ -1,5 +1,5 @@
+#include "report/IbanReport.h"
 #include "run/Conversion.h"
-#include "run/IbanReport.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "run/ReconciliationJson.h"
+#include "report/ReconciliationJson.h"
 #include "support/DatabaseFileChecks.h"
 #include "support/TempDir.h"
 

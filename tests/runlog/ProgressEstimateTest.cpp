@@ -1,4 +1,4 @@
-#include "run/ProgressEstimate.h"
+#include "report/ProgressEstimate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/RunLog.h"
+#include "report/RunLog.h"
 #include "support/TempDir.h"
 
 #include <fstream>

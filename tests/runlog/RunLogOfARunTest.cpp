@@ -1,7 +1,7 @@
+#include "report/RunLog.h"
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
 #include "run/ReplaceDatabase.h"
-#include "run/RunLog.h"
 #include "run/Version.h"
 #include "support/RunFolders.h"
 #include "support/ScriptedInteraction.h"

@@ -1,6 +1,6 @@
 // The monthly-declaration settings test and the list of employees without an IBAN.
 #include "TablesFixture.h"
-#include "run/IbanReport.h"
+#include "report/IbanReport.h"
 #include "tables/MaandAangifteInstellingen.h"
 #include "tables/WerknemersZonderIBAN.h"
 

@@ -1,4 +1,4 @@
-#include "run/IbanReport.h"
+#include "report/IbanReport.h"
 
 #include "run/Conversion.h"
 #include "run/FileOperations.h"

@@ -1,9 +1,9 @@
-#include "run/LeftBehind.h"
+#include "report/LeftBehind.h"
 
 #include "db/BackgroundPriority.h"
 #include "db/SqlIdentifier.h"
 #include "db/Statement.h"
-#include "run/Reconciliation.h"
+#include "report/Reconciliation.h"
 #include "run/SelectionLists.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "run/ReportTarget.h"
+#include "report/ReportTarget.h"
 
 #include "db/DatabaseFiles.h"
+#include "report/IbanReport.h"
+#include "report/ReconciliationJson.h"
+#include "report/RunLog.h"
 #include "run/FolderLock.h"
-#include "run/IbanReport.h"
-#include "run/ReconciliationJson.h"
-#include "run/RunLog.h"
 
 #include <algorithm>
 #include <array>

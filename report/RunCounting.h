@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/UsageCounter.h"
-#include "run/Reconciliation.h"
+#include "report/Reconciliation.h"
 
 #include <memory>
 #include <string>

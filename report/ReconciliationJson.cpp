@@ -1,4 +1,4 @@
-#include "run/ReconciliationJson.h"
+#include "report/ReconciliationJson.h"
 
 #include <cerrno>
 #include <cstring>

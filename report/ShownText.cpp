@@ -1,4 +1,4 @@
-#include "run/ShownText.h"
+#include "report/ShownText.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/Reconciliation.h"
+#include "report/Reconciliation.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "run/Reconciliation.h"
+#include "report/Reconciliation.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "run/RunLogEntries.h"
+#include "report/RunLogEntries.h"
 
 #include "run/Conversion.h"
 #include "run/Version.h"

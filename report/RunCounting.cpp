@@ -1,7 +1,7 @@
-#include "run/RunCounting.h"
+#include "report/RunCounting.h"
 
+#include "report/LeftBehind.h"
 #include "run/Conversion.h"
-#include "run/LeftBehind.h"
 
 #include <algorithm>
 #include <cctype>

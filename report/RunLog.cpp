@@ -1,6 +1,6 @@
-#include "run/RunLog.h"
+#include "report/RunLog.h"
 
-#include "run/ShownText.h"
+#include "report/ShownText.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "run/ReconciliationText.h"
+#include "report/ReconciliationText.h"
 
 #include <algorithm>
 #include <cstdio>

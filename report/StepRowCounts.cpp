@@ -1,4 +1,4 @@
-#include "run/StepRowCounts.h"
+#include "report/StepRowCounts.h"
 
 #include "db/Query.h"
 #include "run/Conversion.h"
