@@ -37,6 +37,9 @@ pid_t startDryRun(const fs::path& dir, const fs::path& errors)
     const std::string newDir = (dir / "2024").string();
     const pid_t child = fork();
     if (child == 0) {
+        // A benchmark started as a background job has SIGINT ignored, and the run keeps a signal ignored
+        // that it inherits as ignored: give it the default, as a terminal's Ctrl-C would find it.
+        signal(SIGINT, SIG_DFL);
         const int devNull = ::open("/dev/null", O_WRONLY);
         const int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(devNull, 1);
