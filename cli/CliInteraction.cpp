@@ -79,6 +79,18 @@ bool moveAllWithNumbers(std::vector<run::SelectionItem>& carry, std::vector<run:
 
 } // namespace
 
+namespace {
+
+// "[3/36] ": the running step of all the run's steps; nothing before the first step started.
+std::string stepCounter(const run::ProgressReport& report)
+{
+    if (report.stepCount <= 0)
+        return {};
+    return "[" + std::to_string(report.stepNumber) + "/" + std::to_string(report.stepCount) + "] ";
+}
+
+} // namespace
+
 std::string progressLine(const std::string& status, const run::ProgressReport& report, std::size_t width)
 {
     std::string figures = std::to_string(static_cast<int>(report.percent)) + "%";
@@ -86,9 +98,7 @@ std::string progressLine(const std::string& status, const run::ProgressReport& r
         figures += " - " + std::to_string(std::llround(report.rowsPerSecond)) + " rijen/s";
     if (report.secondsLeft)
         figures += " - nog " + run::formatTimeLeft(*report.secondsLeft);
-    std::string line;
-    line.append("[").append(std::to_string(report.stepNumber)).append("/").append(std::to_string(report.stepCount));
-    line.append("] ").append(status);
+    std::string line = stepCounter(report) + status;
     // The figures matter more than the end of a long status text.
     const std::size_t room = width > figures.size() + 3 ? width - figures.size() - 3 : 0;
     if (line.size() > room)
@@ -164,12 +174,7 @@ void CliInteraction::drawProgressLine(bool force)
     const auto now = std::chrono::steady_clock::now();
     if (!force && m_lineShown && now - m_lastPrint < LineInterval)
         return;
-    run::ProgressReport report = m_report.value_or(run::ProgressReport{});
-    if (!m_report) {
-        report.stepNumber = m_progress;
-        report.stepCount = m_progressMaximum;
-        report.percent = m_progressMaximum > 0 ? 100.0 * m_progress / m_progressMaximum : 0;
-    }
+    const run::ProgressReport report = m_report.value_or(run::ProgressReport{});
     m_err << ClearLine << progressLine(m_shown(m_status), report, terminalWidth()) << std::flush;
     m_lineShown = true;
     m_statusPending = false;
@@ -213,7 +218,7 @@ void CliInteraction::printStatus()
     }
     if (!m_statusPending)
         return;
-    m_err << "[" << m_progress << "/" << m_progressMaximum << "] " << m_shown(m_status) << '\n';
+    m_err << stepCounter(m_report.value_or(run::ProgressReport{})) << m_shown(m_status) << '\n';
     m_statusPending = false;
     m_lastPrint = std::chrono::steady_clock::now();
 }
@@ -224,15 +229,11 @@ void CliInteraction::flushStatus()
     m_err.flush();
 }
 
-void CliInteraction::setProgressRange(int, int maximum)
-{
-    m_progressMaximum = maximum;
-}
+// The bar's positions weigh the steps for the window's progress bar; the command line counts the steps
+// themselves, as the run log does.
+void CliInteraction::setProgressRange(int, int) {}
 
-void CliInteraction::setProgress(int position)
-{
-    m_progress = position;
-}
+void CliInteraction::setProgress(int) {}
 
 void CliInteraction::processEvents()
 {
@@ -317,7 +318,10 @@ std::optional<std::vector<run::SelectionItem>> CliInteraction::selectEmployers(c
 {
     if (++m_employerOffers > 1) {
         // The run asks again only when it refused the answer: no employer left to carry over.
-        fail("er moet minstens één werkgever meegenomen worden; laat niet elke werkgever weg met --exclude-employer");
+        fail(m_flags.excludeEmployers.empty()
+                 ? "er is geen werkgever om mee te nemen"
+                 : "er moet minstens één werkgever meegenomen worden; laat niet elke werkgever weg met "
+                   "--exclude-employer");
         return std::nullopt;
     }
     auto carry = offer.carryOver;

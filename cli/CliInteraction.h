@@ -74,8 +74,6 @@ private:
 
     std::string m_status;
     bool m_statusPending = false;
-    int m_progress = 0;
-    int m_progressMaximum = 0;
     std::chrono::steady_clock::time_point m_lastPrint{};
     bool m_terminal = false;
     bool m_lineShown = false;

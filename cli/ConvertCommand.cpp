@@ -4,6 +4,7 @@
 #include "cli/RestoreChoices.h"
 #include "cli/SelectionFlags.h"
 #include "cli/TerminalText.h"
+#include "db/DatabaseFiles.h"
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
 #include "report/ReconciliationJson.h"
@@ -144,6 +145,45 @@ std::optional<std::string> checkRunFlags(const ConvertArguments& arguments, cons
     return std::nullopt;
 }
 
+// Without --old or --new the databases are looked for in the folders the program takes by itself. When one
+// is not there, that is said before the run writes anything, with where it was looked for and how to name
+// the folders; a run would only leave a log in a folder that holds no database.
+std::optional<std::string> missingDefaultDatabase(const ConvertArguments& arguments,
+                                                  const run::ConversionSettings& settings)
+{
+    struct Looked {
+        bool defaulted;
+        fs::path folder;
+        std::string_view name;
+        const char* description;
+        const char* source;
+    };
+    const Looked databases[] = {
+        {arguments.newDir.empty(), settings.newFolder, db::NewDatabaseName, "De Paxelon 2024 database",
+         "de map van het programma: --new is niet opgegeven"},
+        {arguments.newDir.empty(), settings.newFolder, db::ConstDatabaseName, "De Paxelon 2024 constantendatabase",
+         "de map van het programma: --new is niet opgegeven"},
+        {arguments.oldDir.empty(), settings.oldFolder, db::OldDatabaseName, "De PXL 2023 database",
+         "de map uit de instelling PXL2023.Path: --old is niet opgegeven"},
+    };
+    for (const Looked& database : databases) {
+        if (!database.defaulted)
+            continue;
+        if (database.folder.empty())
+            return std::string(database.description) + " is niet gevonden: --old is niet opgegeven en de instelling "
+                                                       "PXL2023.Path is leeg.";
+        std::error_code error;
+        const fs::path file = fs::absolute(db::fileInFolder(database.folder, database.name), error).lexically_normal();
+        if (!fs::is_regular_file(file, error))
+            return std::string(database.description) + " \"" + file.string() + "\" bestaat niet (gezocht in " +
+                   database.source + ").";
+    }
+    return std::nullopt;
+}
+
+constexpr const char* FoldersHint = "Geef de mappen op met --old MAP2023 (de map van \"pxlx2023.mdb\") en --new MAP2024 "
+                                    "(de map van \"PXLX2024.mdb\" en \"PXLC2024.mdb\").";
+
 // Writes the report of a run that got as far as the Start button; a report that cannot be written turns a
 // good run into a failure of the program, as the caller asked for it.
 int writeReport(const ConvertArguments& arguments, const TerminalText& shown, const run::Reconciliation& reconciliation,
@@ -169,6 +209,22 @@ run::Reconciliation notStarted(const ConvertArguments& arguments)
     return reconciliation;
 }
 
+// A 2023 database without employers leaves nothing to convert: said as such, rather than as a selection
+// that carries no employer over.
+std::optional<std::string> nothingToConvert(db::Connection& old2023)
+{
+    try {
+        const run::SelectionOffer employers = employers::werkgeversAanbod(old2023);
+        if (!employers.carryOver.empty() || !employers.leaveBehind.empty())
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt; // the run says why it cannot read them
+    }
+    std::error_code error;
+    const fs::path file = fs::absolute(old2023.file(), error).lexically_normal();
+    return "De PXL 2023 database \"" + file.string() + "\" bevat geen werkgevers: er is niets te converteren.";
+}
+
 // What the run's dialogs will ask, looked up in the databases before the run so that a wrong flag or a missing
 // restore choice stops the program before anything is written; an exit status when it does. Databases the run
 // would refuse are left to the run, which says why in its own words.
@@ -178,6 +234,10 @@ std::optional<int> lookAhead(const ConvertArguments& arguments, const TerminalTe
     InputsBeforeRun inputs(settings);
     if (!inputs.openAndCheck())
         return std::nullopt;
+    if (const auto nothing = nothingToConvert(inputs.old2023())) {
+        std::cout << shown(*nothing) << "\nDe conversie is niet gestart.\n";
+        return writeReport(arguments, shown, notStarted(arguments), ExitCancelled);
+    }
     if (const auto problem = checkFlagsAgainstOffers(flags, inputs.old2023()))
         return usageError(shown, *problem);
     // Overwriting empties the 2024 employers, so only an append run asks to restore.
@@ -190,6 +250,13 @@ std::optional<int> lookAhead(const ConvertArguments& arguments, const TerminalTe
         return std::nullopt;
     std::cout << shown(restoreChoicesNeeded(restores.unanswered)) << "De conversie is niet gestart.\n";
     return writeReport(arguments, shown, notStarted(arguments), ExitCancelled);
+}
+
+// The run's first step opens the databases, and a step that failed is counted as well: a run with no more
+// steps than that never got as far as its working copy, and has nothing to reconcile.
+bool gotPastOpeningDatabases(const run::Reconciliation& reconciliation)
+{
+    return reconciliation.steps.size() > 1;
 }
 
 // One line per step: seconds, then the step's name; for benchmarks.
@@ -223,6 +290,10 @@ int runConvert(const ConvertArguments& arguments)
 
     if (const auto problem = checkRunFlags(arguments, conversionSettings))
         return usageError(shown, *problem);
+    if (const auto missing = missingDefaultDatabase(arguments, conversionSettings)) {
+        std::cerr << "pxlconv convert: " << shown(*missing) << '\n' << FoldersHint << '\n';
+        return ExitFailed;
+    }
     if (const auto stopped = lookAhead(arguments, shown, flags, conversionSettings))
         return *stopped;
 
@@ -245,7 +316,7 @@ int runConvert(const ConvertArguments& arguments)
         std::cout << "De conversie is gestopt; de Paxelon 2024 database is niet gewijzigd.\n";
         return writeReport(arguments, shown, notStarted(arguments), ExitCancelled);
     }
-    if (outcome != run::RunOutcome::NotStarted)
+    if (outcome != run::RunOutcome::NotStarted && gotPastOpeningDatabases(conversion.reconciliation))
         std::cout << shown(run::reconciliationText(conversion.reconciliation));
     switch (outcome) {
     case run::RunOutcome::Succeeded:

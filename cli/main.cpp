@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "cli/Commands.h"
+#include "cli/NoDisplay.h"
 #include "run/Version.h"
 
 #include <cstring>
@@ -13,6 +14,16 @@ bool isWindowArgument(const char* argument)
     return std::strcmp(argument, "/d") == 0 || std::strcmp(argument, "/O") == 0;
 }
 
+// Opens the conversion window, or says why it cannot and how to convert without it.
+int openWindow(int argc, char** argv, const pxl::app::DesktopOptions& options)
+{
+    if (const auto message = pxl::cli::noDisplayMessage()) {
+        std::cerr << *message;
+        return pxl::cli::ExitFailed;
+    }
+    return pxl::app::runDesktop(argc, argv, options);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -20,7 +31,7 @@ int main(int argc, char** argv)
     if (argc >= 2 && isWindowArgument(argv[1])) {
         pxl::app::DesktopOptions options;
         options.firstArgument = argv[1];
-        return pxl::app::runDesktop(argc, argv, options);
+        return openWindow(argc, argv, options);
     }
 
     CLI::App app{"Year-end conversion of the Paxelon payroll administration from 2023 to 2024.\n"
@@ -58,7 +69,7 @@ int main(int argc, char** argv)
         if (!newDir.empty())
             options.newFolder = newDir;
         options.firstArgument = firstArgument;
-        return pxl::app::runDesktop(argc, argv, options);
+        return openWindow(argc, argv, options);
     }
     return exitCode;
 }

@@ -20,6 +20,15 @@ QString folded(const QString& text)
     return text.toCaseFolded();
 }
 
+// A line as the duplicate test sees it: its folded text and its object, compared by type and value.
+QString lineKey(const QString& text, const QVariant& object)
+{
+    QString key = folded(text);
+    if (object.isValid())
+        key += QChar(0) + QString::fromLatin1(object.typeName()) + QChar(':') + object.toString();
+    return key;
+}
+
 struct ButtonPlace {
     const char* glyph;
     int top;
@@ -142,7 +151,7 @@ void TVRXDualListBox::AddItemObject(TListBoxID side, const QString& text, const 
 
 void TVRXDualListBox::add(TListBoxID side, const QString& text, const QVariant& object)
 {
-    if (!ItemExists(side, text)) {
+    if (!m_lines[index(side)].contains(lineKey(text, object))) {
         TVRXDLBListBox* list = this->list(side);
         auto* line = new QListWidgetItem(text);
         if (object.isValid())
@@ -162,7 +171,8 @@ void TVRXDualListBox::add(TListBoxID side, const QString& text, const QVariant& 
             row = low;
         }
         list->insertItem(row, line);
-        m_texts[index(side)].insert(folded(text));
+        ++m_texts[index(side)][folded(text)];
+        m_lines[index(side)].insert(lineKey(text, object));
     }
     UpdateButtons();
 }
@@ -172,7 +182,10 @@ void TVRXDualListBox::DeleteItem(TListBoxID side, int row)
     TVRXDLBListBox* list = this->list(side);
     if (row >= 0 && row < list->count()) {
         QListWidgetItem* line = list->takeItem(row);
-        m_texts[index(side)].remove(folded(line->text()));
+        const QString text = folded(line->text());
+        if (--m_texts[index(side)][text] <= 0)
+            m_texts[index(side)].remove(text);
+        m_lines[index(side)].remove(lineKey(line->text(), line->data(Qt::UserRole)));
         delete line;
     }
     UpdateButtons();
@@ -182,6 +195,7 @@ void TVRXDualListBox::ClearList(TListBoxID side)
 {
     list(side)->clear();
     m_texts[index(side)].clear();
+    m_lines[index(side)].clear();
     UpdateButtons();
 }
 

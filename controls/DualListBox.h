@@ -3,6 +3,7 @@
 #include "controls/DualListBoxList.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QSet>
 #include <QToolButton>
 #include <QVariant>
@@ -40,11 +41,13 @@ class TVRXDualListBox : public QFrame {
     void setListBoxFont(const QFont& font);
     void setCaptionFont(const QFont& font);
 
-    // Appends the line unless the list already holds the same text (letter case ignored).
+    // Appends the line unless the list already holds the same line: the same text (letter case ignored) with
+    // the same object, or both without one. Lines whose texts coincide are told apart by their objects.
     void AddItem(TListBoxID side, const QString& text);
     void AddItemObject(TListBoxID side, const QString& text, const QVariant& object);
     void DeleteItem(TListBoxID side, int index);
     void ClearList(TListBoxID side);
+    // Whether the list holds a line with this text (letter case ignored), with or without an object.
     bool ItemExists(TListBoxID side, const QString& text) const;
     void MoveSelectedToDestination();
     void MoveSelectedToSource();
@@ -75,8 +78,10 @@ class TVRXDualListBox : public QFrame {
 
     std::array<TVRXDLBListBox*, 2> m_lists{};
     std::array<TVRXDLBLabel*, 2> m_captions{};
-    // The folded texts of each list, so that the duplicate test never walks a list.
-    std::array<QSet<QString>, 2> m_texts;
+    // Per list the folded texts with their number of lines, and the lines as text and object, so that the
+    // duplicate test never walks a list.
+    std::array<QHash<QString, int>, 2> m_texts;
+    std::array<QSet<QString>, 2> m_lines;
     std::array<QToolButton*, 4> m_buttons{};
     TListBoxID m_leftListBox = TListBoxID::DESTINATION;
     bool m_sorted = false;

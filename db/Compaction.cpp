@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <system_error>
+
 namespace pxl::db {
 
 namespace fs = std::filesystem;
@@ -65,6 +67,19 @@ void compact(const fs::path& folder, CompactionMoment moment)
                   : "Verwijderen tijdelijke database 3 mislukt. Probeer opnieuw of neem contact op met Kordam.");
 }
 
+// The file the compaction was writing and why it failed, in the words of the dialogs.
+std::string compactionCause(const fs::path& folder, const std::exception& error)
+{
+    const std::string what = error.what();
+    const fs::path target = folder / CompactionTargetName;
+    std::string cause = what;
+    if (what.find("database or disk is full") != std::string::npos)
+        cause = "de schijf is vol (" + what + ")";
+    else if (const auto* failure = dynamic_cast<const std::system_error*>(&error))
+        cause = systemCause(failure->code());
+    return withFileCause("", target, cause).substr(1);
+}
+
 } // namespace
 
 void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment)
@@ -74,7 +89,7 @@ void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment)
     } catch (const std::exception& error) {
         conversion.interaction.showError("Database kon niet gecomprimeerd worden.",
                                          std::string("Foutcode: ") + error.what() + ".");
-        throw CompactionFailed();
+        throw CompactionFailed(compactionCause(conversion.settings.newFolder, error));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "db/DbError.h"
 
+#include <string>
+
 namespace pxl::run {
 struct Conversion;
 }
@@ -10,10 +12,14 @@ namespace pxl::db {
 
 enum class CompactionMoment { StartOfRun, EndOfRun };
 
-// Raised when the working copy could not be compacted; ends the run.
+// Raised when the working copy could not be compacted; ends the run. The described text is followed by the
+// file and the cause: "Conversie afgebroken. Comprimeren is mislukt. "/pad/rivmot3.mdb": de schijf is vol (...)."
 class CompactionFailed : public DbError {
 public:
-    CompactionFailed() : DbError("Conversie afgebroken. Comprimeren is mislukt.") {}
+    explicit CompactionFailed(const std::string& fileAndCause)
+        : DbError("Conversie afgebroken. Comprimeren is mislukt. " + fileAndCause)
+    {
+    }
 };
 
 // Rewrites the working copy "rivmot2.mdb" compactly through "rivmot3.mdb". The connections on the

@@ -29,14 +29,15 @@ bool isHidden(const std::string& fileName)
     return !base.empty() && base.front() == '.';
 }
 
-void checkFile(const std::string& fileName)
+// A database that is only read may be write-protected: only a file that is to be written needs the rights.
+void checkFile(const std::string& fileName, Access access)
 {
     if (fileName.empty())
         throw DbError("No database location was specified (sDatabaseLocation cannot be empty).");
     struct stat info {};
     if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         throw DbError("Database does not exists or is not accessable: " + fileName);
-    if (isHidden(fileName) || isReadOnly(info))
+    if (isHidden(fileName) || (access == Access::ReadWrite && isReadOnly(info)))
         throw DbError("The file attributes of file \"" + fileName + "\" prevent the file from being accessed.");
 }
 
@@ -75,12 +76,12 @@ void ConnectDatabase(Connection& connection, const std::string& fileName, const 
 {
     connection.close();
     try {
-        checkFile(fileName);
+        const Access access = hasModePart(mode, "Read") ? Access::ReadOnly : Access::ReadWrite;
+        checkFile(fileName, access);
         // SQLite cannot keep out writers without keeping out readers, except on a read-only connection,
         // which holds its read lock; so every share mode that denies something holds its lock to the end.
         const bool holdLock = hasModePart(mode, "Share Deny Read") || hasModePart(mode, "Share Deny Write") ||
                               hasModePart(mode, "Share Exclusive");
-        const Access access = hasModePart(mode, "Read") ? Access::ReadOnly : Access::ReadWrite;
         connection.open(fileName, holdLock ? LockMode::Exclusive : LockMode::Shared, access);
         if (setJetProperties) {
             const int delay = lockDelayFor(lockDelaySetting);

@@ -6,6 +6,7 @@
 #include "db/Statement.h"
 
 #include <cstdint>
+#include <fstream>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -52,6 +53,21 @@ void refuseTooShort(const std::filesystem::path& file)
                       (size == 1 ? " byte" : " bytes") + " long)");
 }
 
+// A database in write-ahead-log mode (the read and write versions in its header are 2) can be read without
+// writing only by sharing its lock index with the programs that write it; a read-only connection that keeps
+// writers out has none, and SQLite answers it with a bare "disk I/O error". Said in the dialogs' words.
+void refuseWriteAheadLogForExclusiveReading(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header) || header[18] != 2 || header[19] != 2)
+        return;
+    throw DbError("de database \"" + file.string() +
+                  "\" staat in WAL-modus (journal_mode=WAL) en kan zo niet gelezen worden met andere schrijvers "
+                  "buitengesloten; zet hem, terwijl geen ander programma hem open heeft, terug naar de gewone modus: "
+                  "sqlite3 \"" + file.string() + "\" \"PRAGMA journal_mode=DELETE\"");
+}
+
 // SQLite keeps statistics of its memory use behind a mutex that every allocation takes; nothing here reads
 // them. This can only be set before SQLite starts: when it already runs, it stays as it is.
 void configureSqliteOnce()
@@ -67,6 +83,8 @@ void Connection::open(const std::filesystem::path& file, LockMode mode, Access a
     configureSqliteOnce();
     close();
     refuseTooShort(file);
+    if (access == Access::ReadOnly && mode == LockMode::Exclusive)
+        refuseWriteAheadLogForExclusiveReading(file);
     // URIs let a step attach another file read-only; a path that happens to begin with "file:" stays a path.
     const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;

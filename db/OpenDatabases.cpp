@@ -81,8 +81,8 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
     std::error_code error;
     if (!fs::is_regular_file(source, error)) {
         const bool missing = !fs::exists(source, error);
-        throw PlainMessage(
-            withFileCause(NoWriteRights, source, missing ? "het bestand bestaat niet" : "is geen gewoon bestand"));
+        throw PlainMessage(withFileCause("De Paxelon 2024 database is niet gevonden.", source,
+                                         missing ? "het bestand bestaat niet" : "is geen gewoon bestand"));
     }
     try {
         conversion.newDatabaseLock.hold(source);
@@ -105,6 +105,20 @@ void copyNewDatabase(run::Conversion& conversion, const fs::path& folder)
         throw PlainMessage("De Paxelon 2024 database kon niet gekopieerd worden naar \"" + workingCopy.string() +
                            "\": " + copyCause(source, folder, error) + ".");
     }
+}
+
+// A database the run only reads, named with where it was looked for when it is not there: a file given in
+// the place of its folder, or a folder without it.
+void requireInputDatabase(const fs::path& folder, std::string_view name, const char* description)
+{
+    const std::string notFound = std::string(description) + " is niet gevonden.";
+    std::error_code error;
+    if (fs::is_regular_file(folder, error))
+        throw PlainMessage(withFileCause(notFound, folder,
+                                         "is een bestand; geef de map op waarin \"" + std::string(name) + "\" staat"));
+    const fs::path file = fileInFolder(folder, name);
+    if (!fs::exists(file, error))
+        throw PlainMessage(withFileCause(notFound, file, "het bestand bestaat niet"));
 }
 
 fs::path requireFolder(const fs::path& folder, const char* missingMessage)
@@ -164,6 +178,8 @@ void OpenDatabases(run::Conversion& conversion)
         conversion.newConn.close();
         conversion.newConstConn.close();
         requireFolder(conversion.settings.oldFolder, "Er is geen Paxelon 2023 database locatie opgegeven.");
+        requireInputDatabase(conversion.settings.oldFolder, OldDatabaseName, "De PXL 2023 database");
+        requireInputDatabase(newFolder, ConstDatabaseName, "De Paxelon 2024 constantendatabase");
 
         openOldDatabase(conversion);
         // A damaged database converts to wrong data. The 2023 database, by far the largest, is checked on a

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <regex>
 
 namespace pxl::test {
 namespace {
@@ -97,8 +98,11 @@ TEST_F(NewcomerTest, TheEndOfARunSaysWhichEmployerBecameWhichAndWhereTheBackupIs
 struct FolderProblem {
     const char* name;
     std::function<fs::path(RunFolders&)> arrange; // returns the path the message must name
+    const char* text;                            // the described text before it
     const char* cause;
 };
+
+const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
 
 const FolderProblem FolderProblems[] = {
     {"Missing2024Database",
@@ -106,20 +110,20 @@ const FolderProblem FolderProblems[] = {
          fs::remove(f.newDatabase());
          return f.newDatabase();
      },
-     "het bestand bestaat niet"},
+     "De Paxelon 2024 database is niet gevonden.", "het bestand bestaat niet"},
     {"Missing2024Folder",
      [](RunFolders& f) {
          fs::remove_all(f.newFolder());
          return f.newFolder();
      },
-     "de map bestaat niet"},
+     NoWriteRights, "de map bestaat niet"},
     {"AFileWhereThe2024FolderShouldBe",
      [](RunFolders& f) {
          fs::remove_all(f.newFolder());
          std::ofstream(f.newFolder()) << "geen map";
          return f.newFolder();
      },
-     "is geen map maar een bestand"},
+     NoWriteRights, "is geen map maar een bestand"},
 };
 
 class FolderProblemTest : public CliRun, public ::testing::WithParamInterface<FolderProblem> {};
@@ -132,15 +136,29 @@ TEST_P(FolderProblemTest, TheMessageNamesThePathAndTheCauseAndTheLastStatusSaysT
     const ProgramResult result = convert();
 
     EXPECT_EQ(result.status, 1) << result.out << result.err;
-    EXPECT_NE(result.err.find("Fatale conversie fout.\nU heeft geen schrijfrechten in deze directory. \"" +
-                              concerned.string() + "\": " + GetParam().cause + ".\n"),
+    EXPECT_NE(result.err.find("Fatale conversie fout.\n" + std::string(GetParam().text) + " \"" + concerned.string() +
+                              "\": " + GetParam().cause + ".\n"),
               std::string::npos)
         << result.err;
-    EXPECT_EQ(lastStatusLine(result.err), "Conversie afgebroken door fatale conversie fout.") << result.err;
+    // A run that stopped before its first step shows its status lines without a step counter.
+    EXPECT_TRUE(std::regex_search(result.err, std::regex("(^|\n)(\\[[0-9]+/[0-9]+\\] )?Conversie afgebroken door "
+                                                         "fatale conversie fout\\.\n")))
+        << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Convert, FolderProblemTest, ::testing::ValuesIn(FolderProblems),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliRun, A2023DatabaseWithoutEmployersHasNothingToConvert)
+{
+    const ProgramResult result = convert();
+
+    EXPECT_EQ(result.status, 3) << result.out << result.err;
+    EXPECT_EQ(result.out, "De PXL 2023 database \"" + folders.oldDatabase().string() +
+                              "\" bevat geen werkgevers: er is niets te converteren.\nDe conversie is niet gestart.\n");
+    EXPECT_EQ(result.err.find("--exclude-employer"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("afgebroken door gebruiker"), std::string::npos) << result.err;
+}
 
 TEST_F(CliRun, VersionAndShortUsageErrorsWithAHint)
 {

@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace pxl::controls {
@@ -45,15 +46,41 @@ class DualListBoxTest : public ::testing::Test {
     TVRXDualListBox box;
 };
 
-TEST_F(DualListBoxTest, DuplicateTextsAreNotAddedWhateverTheirCase)
+TEST_F(DualListBoxTest, DuplicateLinesAreNotAddedWhateverTheirCase)
 {
     box.AddItem(TListBoxID::DESTINATION, "0001 JANSEN");
     box.AddItem(TListBoxID::DESTINATION, "0001 Jansen");
-    box.AddItemObject(TListBoxID::DESTINATION, "0001 jansen", 7);
-    EXPECT_EQ(lineTexts(destination()), QStringList{"0001 JANSEN"});
+    box.AddItemObject(TListBoxID::DESTINATION, "0002 de Vries", 7);
+    box.AddItemObject(TListBoxID::DESTINATION, "0002 DE VRIES", 7);
+    EXPECT_EQ(lineTexts(destination()), (QStringList{"0001 JANSEN", "0002 de Vries"}));
     EXPECT_TRUE(box.ItemExists(TListBoxID::DESTINATION, "0001 jAnSeN"));
+    EXPECT_TRUE(box.ItemExists(TListBoxID::DESTINATION, "0002 De Vries"));
     EXPECT_FALSE(box.ItemExists(TListBoxID::SOURCE, "0001 JANSEN"));
     EXPECT_FALSE(box.ItemExists(TListBoxID::DESTINATION, "0001 JANSE"));
+}
+
+// Two wage components whose numbers were too wide for their texts read alike; their objects tell them apart.
+TEST_F(DualListBoxTest, LinesWithTheSameTextButOtherObjectsAreEachShownAndMoveOnTheirOwn)
+{
+    box.setSorted(true);
+    box.AddItemObject(TListBoxID::DESTINATION, "03 123 X", 1234);
+    box.AddItemObject(TListBoxID::DESTINATION, "03 123 X", 1235);
+    ASSERT_EQ(lineTexts(destination()), (QStringList{"03 123 X", "03 123 X"}));
+
+    clickLine(destination(), 1);
+    QTest::mouseClick(box.arrowButton(2), Qt::LeftButton);
+
+    ASSERT_EQ(box.DestinationItems().size(), 1);
+    ASSERT_EQ(box.SourceItems().size(), 1);
+    const int moved = box.SourceItems()[0].object.toInt();
+    const int stayed = box.DestinationItems()[0].object.toInt();
+    EXPECT_EQ(std::set<int>({moved, stayed}), (std::set<int>{1234, 1235}));
+
+    clickLine(source(), 0);
+    QTest::mouseClick(box.arrowButton(1), Qt::LeftButton);
+    EXPECT_EQ(box.DestinationItems().size(), 2) << "the line came back beside its twin";
+    EXPECT_TRUE(box.ItemExists(TListBoxID::DESTINATION, "03 123 x"));
+    EXPECT_FALSE(box.ItemExists(TListBoxID::SOURCE, "03 123 X"));
 }
 
 TEST_F(DualListBoxTest, MovingALineTheOtherListHoldsRemovesItWithoutASecondCopy)

@@ -1,4 +1,5 @@
 #include "EngineRun.h"
+#include "support/FaultInjection.h"
 
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,11 @@ TEST_F(EngineRun, ACompactionThatCannotWriteEndsTheRunWithItsOwnMessages)
             EXPECT_EQ(message.explanation.rfind("Foutcode: ", 0), 0u) << message.explanation;
             EXPECT_EQ(message.explanation.back(), '.');
         }
-    EXPECT_EQ(fatalMessage(), "Conversie afgebroken. Comprimeren is mislukt.");
+    EXPECT_EQ(fatalMessage().rfind("Conversie afgebroken. Comprimeren is mislukt. \"" +
+                                       (folders.newFolder() / "rivmot3.mdb").string() + "\": ",
+                                   0),
+              0u)
+        << fatalMessage();
     EXPECT_TRUE(ui.offers.empty()) << "the run stopped in its preparation";
     fs::remove_all(folders.newFolder() / "rivmot3.mdb");
     expectNewDatabaseUntouched();
@@ -50,6 +55,29 @@ TEST_F(EngineRun, AFinalCompactionThatCannotRemoveItsTargetEndsTheRun)
                                   (folders.newFolder() / "rivmot3.mdb").string() + "\": kon niet verwijderd worden.");
     ui.onProcessEvents = nullptr;
     fs::remove_all(folders.newFolder() / "rivmot3.mdb");
+    expectNewDatabaseUntouched();
+}
+
+TEST_F(EngineRun, AFullDiskDuringTheFinalCompactionIsTheCauseInTheFatalMessage)
+{
+    folders.werkgever2023(1, "Aannemer Aarts");
+    FaultInjection::install();
+    ui.onProcessEvents = [this] {
+        if (!state.GeselecteerdeWerkgevers.empty() && ui.statuses.back() == "Databases comprimeren..." &&
+            !FaultInjection::injected())
+            FaultInjection::arm(Fault::DiskFull, 1);
+    };
+
+    const RunOutcome outcome = start();
+    FaultInjection::disarm();
+    ui.onProcessEvents = nullptr;
+
+    EXPECT_EQ(outcome, RunOutcome::Failed);
+    EXPECT_EQ(fatalMessage().rfind("Conversie afgebroken. Comprimeren is mislukt. \"" +
+                                       (folders.newFolder() / "rivmot3.mdb").string() + "\": de schijf is vol",
+                                   0),
+              0u)
+        << fatalMessage();
     expectNewDatabaseUntouched();
 }
 

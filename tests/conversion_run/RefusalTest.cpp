@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sqlite3.h>
 
 namespace pxl::test {
 namespace {
@@ -13,7 +14,12 @@ using run::RunOutcome;
 const char* const OldFormat = "De door u opgegeven PXL 2023 database, heeft niet het goede formaat. Alleen databases "
                               "gemaakt met PXL 2023.02 of hoger kunnen worden geconverteerd.";
 const char* const NewFormat = "De door u opgegeven Paxelon 2024 database heeft niet het goede formaat. (2023)";
-const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
+
+std::string notFound(const char* description, const fs::path& file, const std::string& cause)
+{
+    return std::string(description) + " is niet gevonden. \"" + file.string() + "\": " + cause + ".";
+}
+
 
 struct RefusalCase {
     const char* name;
@@ -37,6 +43,15 @@ void setOldVersion(RunFolders& f, const std::string& version)
     RunFolders::exec(f.oldDatabase(), "UPDATE Versie SET Versie = " + version);
 }
 
+// The journal mode is kept in the file; it cannot change inside a transaction, as the fixtures' SQL runs.
+void setJournalMode(const fs::path& database, const std::string& mode)
+{
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &handle), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(handle, ("PRAGMA journal_mode=" + mode).c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(handle);
+}
+
 const RefusalCase RefusalCases[] = {
     {"OldVersion202300", [](RunFolders& f, auto&) { setOldVersion(f, "202300"); }, oldFormat("gevonden versie: 202300")},
     {"OldVersion202301IsAccepted", [](RunFolders& f, auto&) { setOldVersion(f, "202301"); }, ""},
@@ -55,7 +70,19 @@ const RefusalCase RefusalCases[] = {
      newFormat("geen versie gevonden")},
     {"OldFolderEmpty", [](RunFolders&, run::ConversionSettings& s) { s.oldFolder.clear(); },
      "Er is geen Paxelon 2023 database locatie opgegeven."},
-    {"NewDatabaseMissing", [](RunFolders& f, auto&) { fs::remove(f.newDatabase()); }, NoWriteRights},
+    {"NewDatabaseMissing", [](RunFolders& f, auto&) { fs::remove(f.newDatabase()); },
+     "De Paxelon 2024 database is niet gevonden."},
+    {"OldDatabaseMissing", [](RunFolders& f, auto&) { fs::remove(f.oldDatabase()); },
+     "De PXL 2023 database is niet gevonden."},
+    {"ConstDatabaseMissing", [](RunFolders& f, auto&) { fs::remove(f.constDatabase()); },
+     "De Paxelon 2024 constantendatabase is niet gevonden."},
+    {"OldDatabaseGivenInsteadOfItsFolder",
+     [](RunFolders& f, run::ConversionSettings& s) { s.oldFolder = f.oldDatabase(); },
+     "De PXL 2023 database is niet gevonden."},
+    // The inputs are only read: a write-protected one converts.
+    {"OldDatabaseWriteProtectedIsAccepted",
+     [](RunFolders& f, auto&) { fs::permissions(f.oldDatabase(), fs::perms::owner_write, fs::perm_options::remove); },
+     ""},
 };
 
 class RefusalTest : public EngineRun, public ::testing::WithParamInterface<RefusalCase> {};
@@ -82,15 +109,55 @@ TEST_P(RefusalTest, EndsWithTheFatalMessageAndNothingChanged)
     expectNewDatabaseUntouched();
 }
 
-TEST_F(EngineRun, AMissing2024DatabaseIsNamedWithItsCause)
+TEST_F(EngineRun, AMissingOrMisplacedDatabaseIsNamedWithWhereItWasLookedFor)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const fs::path oldFile = folders.oldDatabase();
+    // The 2024 database goes last: the run copies it before it looks for the others.
+    const Case cases[] = {
+        {"2023 file given as its folder", [&] { settings.oldFolder = oldFile; },
+         notFound("De PXL 2023 database", oldFile, "is een bestand; geef de map op waarin \"pxlx2023.mdb\" staat")},
+        {"2023 database missing", [&] { fs::rename(oldFile, oldFile.string() + ".weg"); },
+         notFound("De PXL 2023 database", oldFile, "het bestand bestaat niet")},
+        {"constants missing", [&] { fs::rename(folders.constDatabase(), folders.newFolder() / "weg.mdb"); },
+         notFound("De Paxelon 2024 constantendatabase", folders.constDatabase(), "het bestand bestaat niet")},
+        {"2024 database missing", [&] { fs::remove(folders.newDatabase()); },
+         notFound("De Paxelon 2024 database", folders.newDatabase(), "het bestand bestaat niet")},
+    };
+    folders.werkgever2023(1, "Aannemer Aarts");
+    const run::ConversionSettings original = settings;
+    for (const Case& c : cases) {
+        ui.messages.clear();
+        c.arrange();
+        EXPECT_EQ(start(), RunOutcome::Failed) << c.name;
+        EXPECT_EQ(fatalMessage(), c.message) << c.name;
+        settings = original;
+        if (fs::exists(oldFile.string() + ".weg"))
+            fs::rename(oldFile.string() + ".weg", oldFile);
+        if (fs::exists(folders.newFolder() / "weg.mdb"))
+            fs::rename(folders.newFolder() / "weg.mdb", folders.constDatabase());
+    }
+}
+
+TEST_F(EngineRun, AnInputInWriteAheadLogModeIsRefusedWithTheFileAndTheCause)
 {
     folders.werkgever2023(1, "Aannemer Aarts");
-    fs::remove(folders.newDatabase());
+    for (const fs::path& input : {folders.oldDatabase(), folders.constDatabase()}) {
+        setJournalMode(input, "WAL");
+        ui.messages.clear();
 
-    EXPECT_EQ(start(), RunOutcome::Failed);
+        EXPECT_EQ(start(), RunOutcome::Failed) << input;
 
-    EXPECT_EQ(fatalMessage(), std::string(NoWriteRights) + " \"" + folders.newDatabase().string() +
-                                  "\": het bestand bestaat niet.");
+        EXPECT_NE(fatalMessage().find("de database \"" + input.string() + "\" staat in WAL-modus"), std::string::npos)
+            << fatalMessage();
+        EXPECT_EQ(fatalMessage().find("disk I/O error"), std::string::npos) << fatalMessage();
+        expectNewDatabaseUntouched();
+        setJournalMode(input, "DELETE");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(VersionsAndLocations, RefusalTest, ::testing::ValuesIn(RefusalCases),

@@ -76,6 +76,8 @@ TEST_F(ConnectDatabaseTest, UnusableFilesGiveTheSystemsMessage)
     };
     for (const Case& c : cases)
         EXPECT_EQ(connectFailure(c.file), c.message);
+    // A database that is only read needs no write rights.
+    EXPECT_EQ(connectFailure(readOnly.string(), db::ReadShareDenyWrite), "connected");
 }
 
 TEST_F(ConnectDatabaseTest, DamagedFilesEndWithTheEnginesMessage)
