@@ -1,19 +1,17 @@
 #include "controls/DutchOrder.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "db/DutchTextOrder.h"
 
 namespace pxl::controls {
 
+// The lists sort as the databases do, by the same rule.
 bool lessInDutchOrder(const QString& left, const QString& right)
 {
-    static const QCollator collator = [] {
-        QCollator dutch(QLocale(QLocale::Dutch, QLocale::Netherlands));
-        dutch.setCaseSensitivity(Qt::CaseInsensitive);
-        dutch.setNumericMode(false);
-        return dutch;
-    }();
-    return collator.compare(left, right) < 0;
+    thread_local const db::DutchTextOrder order;
+    const QByteArray a = left.toUtf8();
+    const QByteArray b = right.toUtf8();
+    return order.compare(std::string_view(a.constData(), static_cast<std::size_t>(a.size())),
+                         std::string_view(b.constData(), static_cast<std::size_t>(b.size()))) < 0;
 }
 
 } // namespace pxl::controls

@@ -2,6 +2,7 @@
 
 #include "db/DateTime.h"
 #include "db/DbError.h"
+#include "db/DutchTextOrder.h"
 #include "db/DecimalRounding.h"
 #include "db/JetSqlFormat.h"
 #include "db/JetSqlText.h"
@@ -569,12 +570,7 @@ void registerJetFunctions(sqlite3* db)
         if (rc != SQLITE_OK)
             throw DbError(std::string("registerJetFunctions: ") + r.name + ": " + sqlite3_errmsg(db));
     }
-    const auto compare = [](void*, int aLength, const void* a, int bLength, const void* b) {
-        return compareIgnoringCase(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(aLength)),
-                                   std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(bLength)));
-    };
-    if (sqlite3_create_collation_v2(db, JetTextCollation, SQLITE_UTF8, nullptr, compare, nullptr) != SQLITE_OK)
-        throw DbError(std::string("registerJetFunctions: ") + JetTextCollation + ": " + sqlite3_errmsg(db));
+    registerDutchTextOrder(db, JetTextCollation);
 }
 
 } // namespace pxl::db
