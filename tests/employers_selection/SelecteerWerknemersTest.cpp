@@ -78,9 +78,17 @@ TEST_F(SelecteerWerknemersTest, OrderIsByNameOrWithOptionOByNumber)
     werknemer2023({5, 30, "Aalders", "A.", {}, {}});
     werknemer2023({5, 10, "Zeeman", "Z.", {}, {}});
     werknemer2023({5, 20, "Mulder", "M.", {}, {}});
+    werknemer2023({5, 40, "Wit", "W.", {}, {}});
+    werknemer2023({5, 50, "Öztürk", "Ö.", {}, {}});
+    werknemer2023({5, 60, "Émile", "É.", {}, {}});
+    // By name in Dutch dictionary order: an accented letter beside its base letter.
     const std::pair<bool, std::vector<std::string>> cases[] = {
-        {false, {"00030 Aalders A. ", "00020 Mulder M. ", "00010 Zeeman Z. "}},
-        {true, {"00010 Zeeman Z. ", "00020 Mulder M. ", "00030 Aalders A. "}},
+        {false,
+         {"00030 Aalders A. ", "00060 Émile É. ", "00020 Mulder M. ", "00050 Öztürk Ö. ", "00040 Wit W. ",
+          "00010 Zeeman Z. "}},
+        {true,
+         {"00010 Zeeman Z. ", "00020 Mulder M. ", "00030 Aalders A. ", "00040 Wit W. ", "00050 Öztürk Ö. ",
+          "00060 Émile É. "}},
     };
     for (const auto& [opNummer, verwacht] : cases) {
         conversion->settings.werknemersOpNummer = opNummer;
