@@ -34,13 +34,6 @@ enum JetPower : int {
     RaisePower,   // ^
 };
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::toupper(x) == std::toupper(y);
-    });
-}
-
 bool isWord(const JetToken& token, std::string_view word)
 {
     return token.kind == JetTokenKind::Word && equalsIgnoreCase(token.text, word);

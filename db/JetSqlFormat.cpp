@@ -1,6 +1,7 @@
 #include "db/JetSqlFormat.h"
 
 #include "db/DecimalRounding.h"
+#include "db/SqlIdentifier.h"
 
 #include <algorithm>
 #include <array>
@@ -12,12 +13,6 @@
 namespace pxl::db {
 
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 [[noreturn]] void unsupported(std::string_view pattern)
 {

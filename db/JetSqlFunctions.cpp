@@ -522,7 +522,7 @@ struct Registration {
     SqlFunction function;
 };
 
-constexpr Registration Functions[] = {
+constexpr Registration Registrations[] = {
     {"jet_add", 2, jetAdd},
     {"jet_sub", 2, jetSub},
     {"jet_div", 2, jetDiv},
@@ -563,7 +563,7 @@ constexpr Registration Functions[] = {
 
 void registerJetFunctions(sqlite3* db)
 {
-    for (const Registration& r : Functions) {
+    for (const Registration& r : Registrations) {
         const int rc = sqlite3_create_function_v2(db, r.name, r.arguments,
                                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                                   r.function, nullptr, nullptr, nullptr);

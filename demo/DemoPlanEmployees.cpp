@@ -36,13 +36,6 @@ std::string lowerAlnum(std::string_view text)
     return result;
 }
 
-bool employedOn(const Employee& employee, Date day)
-{
-    if (employee.inDienst > day)
-        return false;
-    return !employee.uitDienst || *employee.uitDienst == EmptyDate || *employee.uitDienst >= day;
-}
-
 void planPerson(Random& random, Employee& employee)
 {
     const Surname& surname = random.pick(surnames());
@@ -209,6 +202,13 @@ Employee planEmployee(std::uint32_t seed, const Employer& employer, std::size_t 
     employee.correctieMaart = nummer % 11 == 4;
     employee.veelVerlof = profile == TwoAccounts;
     return employee;
+}
+
+bool employedOn(const Employee& employee, Date day)
+{
+    if (employee.inDienst > day)
+        return false;
+    return !employee.uitDienst || *employee.uitDienst == EmptyDate || *employee.uitDienst >= day;
 }
 
 } // namespace pxl::schema::demo

@@ -13,6 +13,9 @@ Employer planEmployer(std::uint32_t seed, int index, const std::vector<Employer>
 Employee planEmployee(std::uint32_t seed, const Employer& employer, std::size_t employerIndex, int position,
                       int nummer);
 
+// Whether the employee is in service on `day`.
+bool employedOn(const Employee& employee, Date day);
+
 // The months of 2023 of a planned employee: pay, tax, holiday accrual and withdrawal.
 void planYear(std::uint32_t seed, const Employer& employer, Employee& employee);
 

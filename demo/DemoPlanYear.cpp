@@ -8,13 +8,6 @@ namespace pxl::schema::demo {
 
 namespace {
 
-bool employedOn(const Employee& employee, Date day)
-{
-    if (employee.inDienst > day)
-        return false;
-    return !employee.uitDienst || *employee.uitDienst == EmptyDate || *employee.uitDienst >= day;
-}
-
 // Payroll tax as a share of the wage, in basis points.
 std::int64_t taxRate(std::int64_t wageCents, bool loonheffingskorting)
 {

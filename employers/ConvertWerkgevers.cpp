@@ -34,8 +34,8 @@ const std::pair<const char*, double> VasteWaarden[] = {
 constexpr int WkrBerekenenOpWerkkosten = 2;
 
 // The 2024 columns the step sets by name, looked up once.
-struct NieuweKolommen {
-    explicit NieuweKolommen(db::Table& table)
+struct NieuweWerkgeverKolommen {
+    explicit NieuweWerkgeverKolommen(db::Table& table)
         : werkgeversnummer(table.field("Werkgeversnummer")), ingangsdatum(table.field("Ingangsdatum")),
           eersteOlpInPeriode(table.field("EersteOLPInPeriode")),
           eersteAoAangifteInPeriode(table.field("EersteAOAangifteInPeriode")),
@@ -125,7 +125,7 @@ private:
             m_oud.emplace(m_source);
         }
         const int nieuwWerkgeversnummer = m_conversion.state.GetNewWGNummer(werkgeversnummer);
-        NieuweKolommen& nieuw = *m_kolommen;
+        NieuweWerkgeverKolommen& nieuw = *m_kolommen;
 
         m_target.append();
         m_copier->copy(m_source, m_target);
@@ -176,7 +176,7 @@ private:
     db::Table m_target;
     db::Query m_source;
     PensioenfondsIds m_fondsen;
-    std::optional<NieuweKolommen> m_kolommen;
+    std::optional<NieuweWerkgeverKolommen> m_kolommen;
     std::optional<db::RowCopier> m_copier;
     std::optional<OudeKolommen> m_oud;
 };

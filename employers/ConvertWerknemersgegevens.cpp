@@ -20,8 +20,8 @@ namespace pxl::employers {
 namespace {
 
 // The 2024 columns the step sets by name, looked up once.
-struct NieuweKolommen {
-    explicit NieuweKolommen(db::Table& table)
+struct NieuweWerknemerKolommen {
+    explicit NieuweWerknemerKolommen(db::Table& table)
         : werkgeversnummer(table.field("Werkgeversnummer")), ingangsdatum(table.field("Ingangsdatum")),
           hersteldatum(table.field("Hersteldatum")), caocode(table.findField("caocode")),
           nationaliteit(table.field("nationaliteit")), isolandcode(table.field("isolandcode")),
@@ -161,7 +161,7 @@ private:
     {
         if (!m_ontbrekendeKolom.empty())
             throw db::DbError("Field '" + m_ontbrekendeKolom + "' not found in table \"Werknemersgegevens\"");
-        NieuweKolommen& nieuw = *m_kolommen;
+        NieuweWerknemerKolommen& nieuw = *m_kolommen;
         m_target.append();
         m_copier->copy(m_source, m_target);
         if (nieuw.caocode && m_caocode >= 0)
@@ -190,7 +190,7 @@ private:
     db::Query m_werknemers;
     db::Query m_source;
     PensioenfondsIds m_fondsen;
-    std::optional<NieuweKolommen> m_kolommen;
+    std::optional<NieuweWerknemerKolommen> m_kolommen;
     std::optional<db::RowCopier> m_copier;
     int m_ingangsdatum = -1;
     int m_hersteldatum = -1;

@@ -6,7 +6,7 @@ namespace pxl::schema {
 
 namespace {
 
-constexpr TableDef Tables[] = {
+constexpr TableDef ConstantsTableDefs[] = {
     // Premium percentages per sector: WGA (type 0) and ZW-flex (type 1).
     {"SectorpremiePercentages", InConstants, R"(
         SectorCode INTEGER NOT NULL PRIMARY KEY,
@@ -20,7 +20,7 @@ constexpr TableDef Tables[] = {
 
 std::span<const TableDef> constantsTables()
 {
-    return Tables;
+    return ConstantsTableDefs;
 }
 
 } // namespace pxl::schema

@@ -78,7 +78,7 @@ constexpr std::string_view WerkgeverIndex = R"(
     CREATE INDEX IX_{table}_Werkgever ON {table} (Werkgeversnummer)
 )";
 
-constexpr TableDef Tables[] = {
+constexpr TableDef DeclarationTableDefs[] = {
     {"MaandAangifteCollectief", InPayroll, MaandAangifteColumns, WerkgeverIndex},
     {"PA_MaandAangifteCollectief", InPayroll, MaandAangifteColumns, WerkgeverIndex},
     {"UPA_MaandAangifteCollectief", InPayroll, MaandAangifteColumns, WerkgeverIndex},
@@ -194,7 +194,7 @@ constexpr TableDef Tables[] = {
 
 std::span<const TableDef> declarationTables()
 {
-    return Tables;
+    return DeclarationTableDefs;
 }
 
 } // namespace pxl::schema

@@ -6,7 +6,7 @@ namespace pxl::schema {
 
 namespace {
 
-constexpr TableDef Tables[] = {
+constexpr TableDef EmployeeTableDefs[] = {
     // One row per version of an employee; the current version has Ingangsdatum 31-12-9999.
     // Employee numbers are the same in both years; only the employer number changes.
     {"Werknemersgegevens", InPayroll, R"(
@@ -318,7 +318,7 @@ constexpr TableDef Tables[] = {
 
 std::span<const TableDef> employeeTables()
 {
-    return Tables;
+    return EmployeeTableDefs;
 }
 
 } // namespace pxl::schema

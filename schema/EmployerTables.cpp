@@ -6,7 +6,7 @@ namespace pxl::schema {
 
 namespace {
 
-constexpr TableDef Tables[] = {
+constexpr TableDef EmployerTableDefs[] = {
     // One row per version of an employer; the current version has Ingangsdatum 31-12-9999.
     // Not unique: two rows of one employer may share their Ingangsdatum.
     {"Werkgever", InPayroll, R"(
@@ -214,7 +214,7 @@ constexpr TableDef Tables[] = {
 
 std::span<const TableDef> employerTables()
 {
-    return Tables;
+    return EmployerTableDefs;
 }
 
 } // namespace pxl::schema

@@ -6,7 +6,7 @@ namespace pxl::schema {
 
 namespace {
 
-constexpr TableDef Tables[] = {
+constexpr TableDef FundTableDefs[] = {
     // One row per employer, fund and version; employer 0 holds the general (zero) set. Funds are
     // matched across the years by their description.
     {"SociaalFondsWG", InPayroll, R"(
@@ -106,7 +106,7 @@ constexpr TableDef Tables[] = {
 
 std::span<const TableDef> fundTables()
 {
-    return Tables;
+    return FundTableDefs;
 }
 
 } // namespace pxl::schema

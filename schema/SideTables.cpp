@@ -12,7 +12,7 @@ constexpr std::string_view AutonummerColumns = R"(
     GebruikerSessieId INTEGER
 )";
 
-constexpr TableDef Tables[] = {
+constexpr TableDef SideTableDefs[] = {
     {"Versie", InAll, R"(
         Versie INTEGER NOT NULL PRIMARY KEY   -- one row: 202302 in 2023, 202401 in 2024
     )", ""},
@@ -78,7 +78,7 @@ constexpr TableDef Tables[] = {
 
 std::span<const TableDef> sideTables()
 {
-    return Tables;
+    return SideTableDefs;
 }
 
 } // namespace pxl::schema

@@ -6,7 +6,7 @@ namespace pxl::schema {
 
 namespace {
 
-constexpr TableDef Tables[] = {
+constexpr TableDef TaxLineTableDefs[] = {
     // Lines per employee and version that name a wage component by column and number.
     {"HeffingsRegels", InPayroll, R"(
         Werkgeversnummer INTEGER NOT NULL,
@@ -99,7 +99,7 @@ constexpr TableDef Tables[] = {
 
 std::span<const TableDef> taxLineTables()
 {
-    return Tables;
+    return TaxLineTableDefs;
 }
 
 } // namespace pxl::schema

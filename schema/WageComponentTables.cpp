@@ -6,7 +6,7 @@ namespace pxl::schema {
 
 namespace {
 
-constexpr TableDef Tables[] = {
+constexpr TableDef WageComponentTableDefs[] = {
     // (employer, column, number) identifies a wage component; employer 0 holds the general set.
     {"Looncomponenten", InPayroll, R"(
         Werkgeversnummer INTEGER NOT NULL,
@@ -74,7 +74,7 @@ constexpr TableDef Tables[] = {
 
 std::span<const TableDef> wageComponentTables()
 {
-    return Tables;
+    return WageComponentTableDefs;
 }
 
 } // namespace pxl::schema

@@ -17,7 +17,7 @@ namespace pxl::tables {
 
 namespace {
 
-const std::string Tabel = "kenmerk_waarden";
+const std::string KenmerkTabel = "kenmerk_waarden";
 
 // The walk both steps share: every row of the query is read, the chosen ones are appended with the
 // identifier left to the working copy and the owner employer given by `eigenaar`.
@@ -26,7 +26,7 @@ class KenmerkKopie {
     using Keuze = std::function<bool(db::Query&)>;
 
     KenmerkKopie(run::Conversion& conversion, db::Query& bron)
-        : m_conversion(conversion), m_bron(bron), m_doel(conversion.newConn, Tabel)
+        : m_conversion(conversion), m_bron(bron), m_doel(conversion.newConn, KenmerkTabel)
     {
     }
 
@@ -49,7 +49,7 @@ class KenmerkKopie {
                 }
                 m_doel.post();
             }
-            m_conversion.status("Kopiëren " + Tabel + " (" + std::to_string(++teller) + " / " + aantal + ")");
+            m_conversion.status("Kopiëren " + KenmerkTabel + " (" + std::to_string(++teller) + " / " + aantal + ")");
             m_bron.next();
         }
         m_bron.close();
@@ -62,7 +62,7 @@ class KenmerkKopie {
         m_kopieerder.emplace(m_bron, m_doel, std::initializer_list<std::string_view>{"kenmerk_waarde_id"});
         if (!m_kopieerder->unmatchedSourceColumns().empty())
             throw db::DbError("Field '" + m_kopieerder->unmatchedSourceColumns().front() + "' not found in table \"" +
-                              Tabel + "\"");
+                              KenmerkTabel + "\"");
         m_eigenaar1 = m_doel.field("Eigenaar_id1");
     }
 
@@ -77,11 +77,11 @@ template <class Work> void kenmerkStap(run::Conversion& conversion, const std::s
 {
     if (conversion.state.Annuleren)
         return;
-    conversion.status("Voorbereiden converteren " + Tabel);
+    conversion.status("Voorbereiden converteren " + KenmerkTabel);
     try {
         inEenTransactie(conversion.newConn, work);
     } catch (const std::exception& error) {
-        StapAfbreken(conversion.interaction, heading, nietGeconverteerd(Tabel), error);
+        StapAfbreken(conversion.interaction, heading, nietGeconverteerd(KenmerkTabel), error);
     }
 }
 
@@ -91,7 +91,7 @@ void ConvertKenmerken(run::Conversion& conversion)
 {
     kenmerkStap(conversion, "Converteren kenmerken niet gelukt.", [&] {
         if (conversion.state.Overschrijven)
-            db::LeegTabel(conversion.newConn, Tabel, conversion.state, conversion.interaction);
+            db::LeegTabel(conversion.newConn, KenmerkTabel, conversion.state, conversion.interaction);
         db::Query bron(conversion.oldConn, "SELECT * "
                                            "  FROM Kenmerk_waarden "
                                            " WHERE Boekdatum = :Boekdatum "

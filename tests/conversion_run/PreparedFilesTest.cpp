@@ -61,13 +61,6 @@ Listing withoutWorkingFiles(Listing listing)
     return listing;
 }
 
-mode_t modeOf(const fs::path& file)
-{
-    struct stat info {};
-    EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
-    return info.st_mode & 07777;
-}
-
 bool isPlainFile(const fs::path& file)
 {
     struct stat info {};

@@ -25,11 +25,6 @@ struct stat statOf(const fs::path& file)
     return info;
 }
 
-mode_t modeOf(const fs::path& file)
-{
-    return statOf(file).st_mode & 07777;
-}
-
 class ReplacementTest : public EngineRun {
 protected:
     void SetUp() override { folders.werkgever2023(1, "Aannemer Aarts"); }

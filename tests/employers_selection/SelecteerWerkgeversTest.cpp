@@ -4,6 +4,7 @@
 
 using namespace pxl;
 using namespace pxl::employers;
+using test::teksten;
 using test::acceptExcept;
 using test::acceptOffer;
 using test::cancelSelection;
@@ -11,14 +12,6 @@ using test::cancelSelection;
 namespace {
 
 using SelecteerWerkgeversTest = test::SelectionDatabases;
-
-std::vector<std::string> teksten(const std::vector<run::SelectionItem>& items)
-{
-    std::vector<std::string> result;
-    for (const auto& item : items)
-        result.push_back(item.text);
-    return result;
-}
 
 std::vector<std::pair<int, std::string>> geselecteerd(const run::RunState& state)
 {

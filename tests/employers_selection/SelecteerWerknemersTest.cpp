@@ -5,6 +5,7 @@
 
 using namespace pxl;
 using namespace pxl::employers;
+using test::teksten;
 using test::acceptExcept;
 using test::acceptOffer;
 using test::cancelSelection;
@@ -13,15 +14,7 @@ namespace {
 
 using SelecteerWerknemersTest = test::SelectionDatabases;
 
-std::vector<std::string> teksten(const std::vector<run::SelectionItem>& items)
-{
-    std::vector<std::string> result;
-    for (const auto& item : items)
-        result.push_back(item.text);
-    return result;
-}
-
-std::vector<std::pair<int, int>> geselecteerd(const run::RunState& state)
+std::vector<std::pair<int, int>> geselecteerdeWerknemers(const run::RunState& state)
 {
     std::vector<std::pair<int, int>> result;
     for (const auto& werknemer : state.GeselecteerdeWerknemers)
@@ -50,7 +43,7 @@ TEST_F(SelecteerWerknemersTest, LeaveDateDecidesTheSideAndTheSuffix)
                                                                   "00003 Claessen C. ", "00004 Dekker D. "}));
     EXPECT_EQ(teksten(offer.leaveBehind), (std::vector<std::string>{"00001 Aalders A. van (Uit dienst per 31-12-2023)",
                                                                     "00005 Evers E.  (Uit dienst per 30-06-2023)"}));
-    EXPECT_EQ(geselecteerd(state), (std::vector<std::pair<int, int>>{{5, 2}, {5, 3}, {5, 4}}));
+    EXPECT_EQ(geselecteerdeWerknemers(state), (std::vector<std::pair<int, int>>{{5, 2}, {5, 3}, {5, 4}}));
 }
 
 TEST_F(SelecteerWerknemersTest, LinesComeFromTheNewestRowAndDeletedEmployeesAreLeftOut)
@@ -110,7 +103,7 @@ TEST_F(SelecteerWerknemersTest, CancelOnTheSecondOfThreeEmployersKeepsTheFirstsC
 
     EXPECT_EQ(ui.offers.size(), 2u);
     EXPECT_TRUE(state.Annuleren);
-    EXPECT_EQ(geselecteerd(state), (std::vector<std::pair<int, int>>{{1, 10}}));
+    EXPECT_EQ(geselecteerdeWerknemers(state), (std::vector<std::pair<int, int>>{{1, 10}}));
 }
 
 TEST_F(SelecteerWerknemersTest, AnEmployerWithoutEmployeesGetsAnEmptyDialog)
@@ -140,7 +133,7 @@ TEST_F(SelecteerWerknemersTest, WideEmployerAndEmployeeNumbersAreMatchedThroughT
 
     ASSERT_EQ(ui.offers.size(), 2u);
     EXPECT_EQ(teksten(ui.offers[1].carryOver), (std::vector<std::string>{"12345 Jansen J. ", "12345 Jansen J. "}));
-    EXPECT_EQ(geselecteerd(state), (std::vector<std::pair<int, int>>{{12345, 123456}}));
+    EXPECT_EQ(geselecteerdeWerknemers(state), (std::vector<std::pair<int, int>>{{12345, 123456}}));
     EXPECT_TRUE(state.IsGeselecteerd(12345, 123456));
     EXPECT_FALSE(state.IsGeselecteerd(12345, 12345));
     EXPECT_FALSE(state.IsGeselecteerd(1234, -1));

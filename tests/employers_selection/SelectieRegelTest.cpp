@@ -1,3 +1,4 @@
+#include "SelectionDatabases.h"
 #include "employers/SelectieLijst.h"
 #include "employers/SelectieTekst.h"
 #include "employers/WerkgeverRegel.h"
@@ -9,16 +10,9 @@
 
 using namespace pxl;
 using namespace pxl::employers;
+using test::teksten;
 
 namespace {
-
-std::vector<std::string> teksten(const std::vector<run::SelectionItem>& items)
-{
-    std::vector<std::string> result;
-    for (const auto& item : items)
-        result.push_back(item.text);
-    return result;
-}
 
 TEST(WerkgeverRegel, NumberFieldIsFourCharactersAndNameReadsBackFromCharactersFiveTo44)
 {

@@ -11,8 +11,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pxl::test {
+
+// The texts of a selection dialog's lines, in their order.
+inline std::vector<std::string> teksten(const std::vector<run::SelectionItem>& items)
+{
+    std::vector<std::string> result;
+    for (const auto& item : items)
+        result.push_back(item.text);
+    return result;
+}
 
 // One version of a 2023 or 2024 employer.
 struct WerkgeverRij {

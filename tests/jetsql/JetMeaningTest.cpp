@@ -15,7 +15,7 @@
 namespace pxl::test {
 namespace {
 
-constexpr const char* Fixture = R"(
+constexpr const char* MeaningFixture = R"(
     CREATE TABLE Werkgever (Werkgeversnummer INTEGER, Naam TEXT COLLATE NOCASE, AOAangever YESNO,
                             Ingangsdatum DATETIME, Aantal INTEGER, Bedrag DOUBLE);
     INSERT INTO Werkgever VALUES (1, 'Bakkerij Jansen', -1, '2023-01-01', 3, 2.5),
@@ -26,10 +26,10 @@ constexpr const char* Fixture = R"(
     INSERT INTO Regel VALUES (1, 10, 'a', 100), (2, 20, 'b', 200);
 )";
 
-std::unique_ptr<JetSqlDatabase> fixtureDatabase()
+std::unique_ptr<JetSqlDatabase> meaningDatabase()
 {
     auto database = std::make_unique<JetSqlDatabase>();
-    database->executeSqlite(Fixture);
+    database->executeSqlite(MeaningFixture);
     return database;
 }
 
@@ -45,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, const MeaningCase& c)
 
 class JetMeaning : public ::testing::TestWithParam<MeaningCase> {
 protected:
-    static void SetUpTestSuite() { database = fixtureDatabase().release(); }
+    static void SetUpTestSuite() { database = meaningDatabase().release(); }
     static void TearDownTestSuite()
     {
         delete database;
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(KeywordColumns, JetMeaning, ::testing::Values(
 
 TEST(JetMeaningOfChanges, NotStoresMinusOneAndTrueFindsIt)
 {
-    const auto database = fixtureDatabase();
+    const auto database = meaningDatabase();
     EXPECT_EQ(database->execute("UPDATE Werkgever SET AOAangever = Not AOAangever"), 2);
     EXPECT_EQ(database->query("SELECT Werkgeversnummer, AOAangever FROM Werkgever WHERE AOAangever = True"),
               (Rows{{"2", "-1"}}));
@@ -165,7 +165,7 @@ TEST(JetMeaningOfChanges, NotStoresMinusOneAndTrueFindsIt)
 
 TEST(JetMeaningOfChanges, KeywordColumnsAreWrittenAndRead)
 {
-    const auto database = fixtureDatabase();
+    const auto database = meaningDatabase();
     EXPECT_EQ(database->execute("INSERT INTO Regel (Limit, Key, Returning) VALUES (3, 30, 'c')"), 1);
     EXPECT_EQ(database->execute("UPDATE Regel SET Limit = Limit + 10 WHERE Key = 30"), 1);
     EXPECT_EQ(database->execute("DELETE FROM Regel WHERE Returning = 'A'"), 1);
@@ -175,7 +175,7 @@ TEST(JetMeaningOfChanges, KeywordColumnsAreWrittenAndRead)
 // A name that resolves to no column is an error, not a text with the name as its value.
 TEST(JetMeaningOfNames, UnknownBracketedNameIsNoSuchColumn)
 {
-    const auto database = fixtureDatabase();
+    const auto database = meaningDatabase();
     for (const char* jet : {"SELECT [Bestaatniet] FROM Werkgever",
                             "SELECT Naam FROM Werkgever WHERE [Bestaatniet] = 'Bestaatniet'",
                             "UPDATE Werkgever SET Naam = [Bestaatniet]"}) {
@@ -197,7 +197,7 @@ TEST(JetMeaningOfNames, ConnectionsOfTheLayerReadNoUnknownQuotedNameAsText)
     const auto file = dir / "werkgever.mdb";
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, Fixture, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, MeaningFixture, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
 
     db::Connection connection;

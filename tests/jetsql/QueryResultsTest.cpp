@@ -12,7 +12,7 @@
 namespace pxl::test {
 namespace {
 
-constexpr const char* Fixture = R"(
+constexpr const char* ResultsFixture = R"(
     CREATE TABLE Werkgever (Werkgeversnummer INTEGER, Naam TEXT COLLATE NOCASE, Ingangsdatum DATETIME);
     INSERT INTO Werkgever VALUES (1, 'Bakkerij Jansen', '2023-01-01'), (1, 'Bakkerij Jansen BV', '2023-07-01'),
                                  (2, 'Garage de Vries', '2022-03-15');
@@ -29,10 +29,10 @@ constexpr const char* Fixture = R"(
     CREATE TABLE Gebruikers (Id INTEGER PRIMARY KEY AUTOINCREMENT, Naam TEXT COLLATE NOCASE);
 )";
 
-std::unique_ptr<JetSqlDatabase> fixtureDatabase()
+std::unique_ptr<JetSqlDatabase> resultsDatabase()
 {
     auto database = std::make_unique<JetSqlDatabase>();
-    database->executeSqlite(Fixture);
+    database->executeSqlite(ResultsFixture);
     return database;
 }
 
@@ -49,7 +49,7 @@ std::ostream& operator<<(std::ostream& out, const QueryCase& c)
 
 class QueryResults : public ::testing::TestWithParam<QueryCase> {
 protected:
-    static void SetUpTestSuite() { database = fixtureDatabase().release(); }
+    static void SetUpTestSuite() { database = resultsDatabase().release(); }
     static void TearDownTestSuite()
     {
         delete database;
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(NamesAndParameters, QueryResults, ::testing::Values(
 TEST(JetParameters, OnlyTheParametersOutsideLiteralsReachSqlite)
 {
     JetSqlDatabase database;
-    database.executeSqlite(Fixture);
+    database.executeSqlite(ResultsFixture);
     const std::string sql = db::translateJetSql(
         "SELECT Naam FROM Werknemer WHERE Naam = :Naam OR Naam = ':Naam' OR Naam = \"a:b\" OR Naam = '#1/1/2024#'");
     sqlite3_stmt* statement = nullptr;
@@ -160,7 +160,7 @@ TEST(JetParameters, OnlyTheParametersOutsideLiteralsReachSqlite)
 
 TEST(JetIdentity, GivesTheIdOfTheLastInsertOnTheConnection)
 {
-    const auto database = fixtureDatabase();
+    const auto database = resultsDatabase();
     database->execute(" INSERT INTO Gebruikers    ( Naam )  VALUES ( :Naam ) ", {{":Naam", std::string("beheer")}});
     database->execute(" INSERT INTO Gebruikers    ( Naam )  VALUES ( :Naam ) ", {{":Naam", std::string("jan")}});
     const std::string lastId = database->value("SELECT Id FROM Gebruikers WHERE Naam = 'jan'");
@@ -172,7 +172,7 @@ TEST(JetIdentity, GivesTheIdOfTheLastInsertOnTheConnection)
 
 TEST(JetDelete, DeleteStarAndBracketedTableRemoveTheRows)
 {
-    const auto database = fixtureDatabase();
+    const auto database = resultsDatabase();
     EXPECT_EQ(database->execute("DELETE * FROM Uitbetaling WHERE IBAN IS NULL"), 2);
     EXPECT_EQ(database->query("SELECT IBAN FROM Uitbetaling"), (Rows{{"'NL01'"}}));
     EXPECT_EQ(database->execute("DELETE Werknemer.* FROM Werknemer WHERE Afdeling = 10"), 2);
@@ -182,7 +182,7 @@ TEST(JetDelete, DeleteStarAndBracketedTableRemoveTheRows)
 
 TEST(JetUpdate, CentsDividedByHundredAndTextJoinedByPlus)
 {
-    const auto database = fixtureDatabase();
+    const auto database = resultsDatabase();
     const int changed = database->execute(
         "UPDATE Werknemer    SET Salaris  = :SalarisInCenten / 100,        Werknemer.Naam = Naam + ' jr'  "
         "WHERE Werkgeversnummer = 1   AND Werknemersnummer = :Werknemersnummer ",

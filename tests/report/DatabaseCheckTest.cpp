@@ -45,7 +45,7 @@ TEST_F(DatabaseCheckTest, ThreeColumnsOfThreeStepsMissingIn2024AreNamedInOneErro
                                             "ALTER TABLE dbparams DROP COLUMN param_value");
     const std::string message = failingRun();
     const std::string database = "\"" + std::filesystem::absolute(folders.newDatabase()).string() + "\"";
-    for (const std::string expected :
+    for (const std::string& expected :
          {"database " + database + ", tabel Werkgever, kolom PremieWGA (stap ConvertWerkgevers)",
           "database " + database +
               ", tabel OpgebouwdeVakantieDagen, kolom VakantieUren (stap "

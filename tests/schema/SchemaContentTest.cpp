@@ -21,7 +21,7 @@ namespace {
 
 enum Where : unsigned { Old = 1, New = 2, Const = 4, Both = Old | New };
 
-const Edition AllEditions[] = {Edition::Pxl2023, Edition::Pxl2024, Edition::Constants};
+const Edition EveryEdition[] = {Edition::Pxl2023, Edition::Pxl2024, Edition::Constants};
 
 bool holds(unsigned where, Edition edition)
 {
@@ -279,7 +279,7 @@ const std::vector<std::string> PositionalTables = {"Beschikkinggegevens", "kenme
 
 TEST(SchemaContent, EveryNamedTableAndColumnExistsWhereItShould)
 {
-    for (const Edition edition : AllEditions) {
+    for (const Edition edition : EveryEdition) {
         const SchemaProbe db(sharedDatabase(edition));
         const auto tables = lowerNames(db.tables());
         for (const auto& named : NamedTables) {
@@ -352,7 +352,7 @@ TEST(SchemaContent, TablesCopiedByPositionHaveTheSameColumnsInBothEditions)
 
 TEST(SchemaContent, ColumnsHaveTheValueKindsTheConversionUses)
 {
-    for (const Edition edition : AllEditions) {
+    for (const Edition edition : EveryEdition) {
         const SchemaProbe db(sharedDatabase(edition));
         for (const auto& typed : ColumnTypes) {
             if (!holds(typed.where, edition))
@@ -378,7 +378,7 @@ TEST(SchemaContent, IdsThatTheDatabaseAssignsAreAutoIncrementKeys)
 TEST(SchemaContent, OnlyTheDeclaredTypeNamesAreUsed)
 {
     const std::set<std::string> allowed = {"INTEGER", "DOUBLE", "CURRENCY", "TEXT", "YESNO", "DATETIME", "BLOB"};
-    for (const Edition edition : AllEditions) {
+    for (const Edition edition : EveryEdition) {
         const SchemaProbe db(sharedDatabase(edition));
         for (const auto& table : db.tables()) {
             for (const auto& column : db.columns(table)) {
@@ -398,7 +398,7 @@ TEST(SchemaContent, OnlyTheDeclaredTypeNamesAreUsed)
 TEST(SchemaContent, OnlyKeyColumnsAreNotNullAndKeysAreIndexed)
 {
     // A NOT NULL column identifies its row: it belongs to the primary key or to an index.
-    for (const Edition edition : AllEditions) {
+    for (const Edition edition : EveryEdition) {
         const SchemaProbe db(sharedDatabase(edition));
         for (const auto& table : db.tables()) {
             std::set<std::string> indexed;

@@ -2,7 +2,9 @@
 
 #include "db/FieldType.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -110,6 +112,13 @@ std::vector<std::string> queryColumn(const fs::path& database, const std::string
 {
     ReadConnection connection(database);
     return connection.rows(sqliteSql);
+}
+
+unsigned modeOf(const fs::path& file)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 07777;
 }
 
 } // namespace pxl::test

@@ -12,6 +12,9 @@ std::string fileBytes(const std::filesystem::path& file);
 // The files a run works with that must not outlive it: "rivmot2.mdb", "rivmot3.mdb" and any "*.nieuw".
 std::vector<std::string> workingFilesIn(const std::filesystem::path& folder);
 
+// The permission bits of a file or link itself (never what a link points to); fails the test when it is missing.
+unsigned modeOf(const std::filesystem::path& file);
+
 // The result of PRAGMA integrity_check on the database file ("ok" for a whole database), or the error
 // that kept it from running.
 std::string integrityCheck(const std::filesystem::path& database);
