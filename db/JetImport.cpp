@@ -15,7 +15,7 @@ namespace pxl::db {
 
 namespace {
 
-constexpr std::int64_t ProgressEvery = 4096;
+constexpr std::int64_t ProgressEvery = 1024;
 
 std::string quotedName(const std::string& name)
 {

@@ -11,7 +11,7 @@ struct sqlite3;
 
 namespace pxl::db {
 
-// Called every few thousand rows with the rows copied so far and the rows of all tables; false stops the
+// Called every thousand rows or so with the rows copied so far and the rows of all tables; false stops the
 // import, which then throws JetImportCancelled.
 using JetImportProgress = std::function<bool(std::int64_t rowsDone, std::int64_t rowsTotal)>;
 
