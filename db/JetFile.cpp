@@ -74,11 +74,40 @@ JetFile::JetFile(const std::filesystem::path& file) : m_path(file)
         damaged(file, "de catalogus kan niet gelezen worden");
     }
     m_handle = new Handle{mdb};
+    try {
+        checkCatalogWhole();
+    } catch (...) {
+        mdb_close(mdb);
+        delete m_handle;
+        throw;
+    }
     for (guint i = 0; i < catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
         if (entry->object_type == MDB_TABLE && mdb_is_user_table(entry))
             m_tableNames.emplace_back(entry->object_name);
     }
+}
+
+// libmdb passes over a catalog row it cannot take apart, and with it a table: the catalog's own count of its
+// rows tells.
+void JetFile::checkCatalogWhole()
+{
+    MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(m_handle->mdb, "MSysObjects");
+    S_MdbTableDef* catalog = entry ? mdb_read_table(entry) : nullptr;
+    if (!catalog)
+        damaged(m_path, "de catalogus kan niet gelezen worden");
+    if (!mdb_read_columns(catalog) || catalog->columns->len != catalog->num_cols) {
+        mdb_free_tabledef(catalog);
+        damaged(m_path, "de kolommen van de catalogus kunnen niet gelezen worden");
+    }
+    mdb_rewind_table(catalog);
+    JetTable table(*this, catalog);
+    std::int64_t rows = 0;
+    while (table.nextRow())
+        ++rows;
+    if (rows != table.rowCount())
+        damaged(m_path, "de catalogus telt " + std::to_string(table.rowCount()) + " rijen, maar er konden er " +
+                            std::to_string(rows) + " gelezen worden");
 }
 
 JetFile::~JetFile()

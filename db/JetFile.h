@@ -51,6 +51,8 @@ class JetFile {
     Handle& handle() const { return *m_handle; }
 
   private:
+    void checkCatalogWhole();
+
     std::filesystem::path m_path;
     Handle* m_handle = nullptr;
     std::vector<std::string> m_tableNames;

@@ -99,7 +99,11 @@ std::string currencyText(std::int64_t tenThousandths)
                                              : static_cast<std::uint64_t>(tenThousandths);
     char fraction[8];
     std::snprintf(fraction, sizeof fraction, "%04u", static_cast<unsigned>(magnitude % 10000));
-    return (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / 10000);
+    text += '.';
+    text += fraction;
+    return text;
 }
 
 JetValue readJetValue(const JetTable& table, std::size_t column)
