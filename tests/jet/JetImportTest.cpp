@@ -1,8 +1,9 @@
 #include "JetSamples.h"
 #include "db/JetFile.h"
 #include "db/JetImport.h"
-#include "support/TempDir.h"
+#include "support/ChildProcess.h"
 #include "support/SqliteFile.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <map>
@@ -203,6 +204,30 @@ TEST(JetImportFileTest, NeverOverwritesAndLeavesNothingAfterAFailure)
                                    [](std::int64_t done, std::int64_t) { return done < 1024; }),
                  db::JetImportCancelled);
     EXPECT_FALSE(fs::exists(dir / "cancelled.sqlite"));
+}
+
+TEST(ImportMdbCommandTest, PrintsTheRowsPerTableAndRefusesAnExistingOutput)
+{
+    PXL_SKIP_WITHOUT_JET_SAMPLES();
+    TempDir dir;
+    const fs::path out = dir / "nwind.sqlite";
+    const ProgramResult first =
+        runProgram({PXLCONV_BINARY, "import-mdb", jetSample("nwind.mdb").string(), out.string()}, dir.path());
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("Order Details: 2155 rijen\n"), std::string::npos) << first.out;
+    EXPECT_EQ(firstValue(out, "SELECT count(*) FROM Orders"), "830");
+
+    const auto before = fs::last_write_time(out);
+    const ProgramResult again =
+        runProgram({PXLCONV_BINARY, "import-mdb", jetSample("DateTestDatabase.mdb").string(), out.string()}, dir.path());
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("bestaat al"), std::string::npos) << again.err;
+    EXPECT_EQ(fs::last_write_time(out), before);
+
+    const ProgramResult notJet = runProgram({PXLCONV_BINARY, "import-mdb", out.string(), (dir / "x").string()}, dir.path());
+    EXPECT_EQ(notJet.status, 1);
+    EXPECT_NE(notJet.err.find("is geen Jet-database"), std::string::npos) << notJet.err;
+    EXPECT_FALSE(fs::exists(dir / "x"));
 }
 
 } // namespace
