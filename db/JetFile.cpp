@@ -200,7 +200,8 @@ std::vector<unsigned char> JetTable::longValue(std::size_t index) const
     std::uint32_t pageRow = littleEndian32(header.data + 4);
     const bool onePage = (lengthAndFlags & 0x40000000) != 0;
     std::vector<unsigned char> bytes;
-    bytes.reserve(length);
+    // The length comes from the file: reserve no more than a page's worth ahead of what was read.
+    bytes.reserve(std::min<std::size_t>(length, 1 << 16));
     // Every page of a chain adds at least one byte, so a chain longer than that is a loop.
     for (std::size_t pages = 0; bytes.size() < length; ++pages) {
         void* page = nullptr;
@@ -230,7 +231,7 @@ std::string JetTable::decodeText(const unsigned char* data, std::size_t size) co
         return {};
     // UTF-8 takes at most three bytes for a character that Jet keeps in one or two.
     std::string text(size * 3 + 4, '\0');
-    mdb_unicode2ascii(m_file->handle().mdb, reinterpret_cast<const char*>(data), size, text.data(), text.size());
+    mdb_unicode2ascii(m_file->handle().mdb, reinterpret_cast<const char*>(data), size, text.data(), text.size() - 1);
     text.resize(std::strlen(text.c_str()));
     return text;
 }

@@ -3,6 +3,7 @@
 #include "db/JetImport.h"
 #include "support/TempDir.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <iterator>
@@ -68,6 +69,9 @@ int importInChild(const fs::path& jetFile, const fs::path& out)
 TEST(JetFuzzTest, DamagedSamplesAreRefusedOrReadWhole)
 {
     PXL_SKIP_WITHOUT_JET_SAMPLES();
+    // A few seeds by default, so that the test stays quick; PXL_JET_FUZZ_SEEDS asks for more.
+    const char* asked = std::getenv("PXL_JET_FUZZ_SEEDS");
+    const std::uint64_t seeds = asked && *asked ? std::strtoull(asked, nullptr, 10) : 12;
     TempDir dir;
     for (const char* name : {"nwind.mdb", "DateTestDatabase.mdb", "ASampleDatabase.accdb"}) {
         const std::vector<char> original = readBytes(jetSample(name));
@@ -76,12 +80,15 @@ TEST(JetFuzzTest, DamagedSamplesAreRefusedOrReadWhole)
         for (const std::string& table : intact.tableNames())
             intactCounts[table] = intact.openTable(table).rowCount();
 
-        for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
             const fs::path copy = dir / ("damaged-" + std::to_string(seed) + "-" + name);
             const fs::path out = dir / ("out-" + std::to_string(seed) + "-" + name + ".sqlite");
             writeBytes(copy, damagedCopy(original, seed));
             const int status = importInChild(copy, out);
-            ASSERT_TRUE(status == Imported || status == Refused) << name << " seed " << seed << ": status " << status;
+            if (status != Imported && status != Refused) {
+                ADD_FAILURE() << name << " seed " << seed << ": status " << status << " (128 + 14: a hang)";
+                continue;
+            }
             EXPECT_EQ(fs::exists(out), status == Imported) << name << " seed " << seed;
             if (status != Imported)
                 continue;
