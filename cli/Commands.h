@@ -16,5 +16,6 @@ enum ExitCode : int {
 void addCreateDbCommand(CLI::App& app, int& exitCode);
 void addDemoCommand(CLI::App& app, int& exitCode);
 void addConvertCommand(CLI::App& app, int& exitCode);
+void addImportMdbCommand(CLI::App& app, int& exitCode);
 
 } // namespace pxl::cli

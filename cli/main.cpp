@@ -45,6 +45,7 @@ int main(int argc, char** argv)
     pxl::cli::addCreateDbCommand(app, exitCode);
     pxl::cli::addDemoCommand(app, exitCode);
     pxl::cli::addConvertCommand(app, exitCode);
+    pxl::cli::addImportMdbCommand(app, exitCode);
 
     auto* gui = app.add_subcommand("gui", "Open the conversion window");
     std::string oldDir;

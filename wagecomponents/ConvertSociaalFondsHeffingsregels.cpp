@@ -20,7 +20,7 @@ namespace pxl::wagecomponents {
 
 namespace {
 
-const char* const PensioenfondsSql = "SELECT DeelFondsCd AS ProductKenmerk,FormulePensioengevendLoon,        "
+const char* const FondsPensioenfondsSql = "SELECT DeelFondsCd AS ProductKenmerk,FormulePensioengevendLoon,        "
                                      "ToetredingsLeeftijd, MomentVanToetreding, EindeOpbouwLeeftijd,        "
                                      "RegelingVariant   FROM Pensioenfondsen  WHERE Pensioenfonds_id = :id ";
 
@@ -80,7 +80,7 @@ class FondsHeffingsregels {
 public:
     explicit FondsHeffingsregels(run::Conversion& conversion)
         : m_conversion(conversion), m_doel(conversion.newConn, "heffingsregels"),
-          m_pensioenfonds(conversion.newConn, PensioenfondsSql), m_deelname(conversion.oldConn, DeelnameSql),
+          m_pensioenfonds(conversion.newConn, FondsPensioenfondsSql), m_deelname(conversion.oldConn, DeelnameSql),
           m_fonds(conversion.newConn, FondsSql), m_vooruit(std::exchange(conversion.fondsDeelnamesVooruit, nullptr))
     {
     }

@@ -1,0 +1,297 @@
+#include "db/JetImport.h"
+
+#include "db/FieldType.h"
+#include "db/JetFile.h"
+#include "db/JetValues.h"
+#include "db/SqlIdentifier.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <optional>
+
+namespace pxl::db {
+
+namespace {
+
+constexpr std::int64_t ProgressEvery = 1024;
+
+std::string fileText(const std::filesystem::path& file)
+{
+    return "\"" + file.string() + "\"";
+}
+
+void exec(sqlite3* db, const std::string& sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        throw JetError("SQLite: " + text + " (" + sql + ")");
+    }
+}
+
+class InsertStatement {
+  public:
+    InsertStatement(sqlite3* db, const std::string& sql) : m_db(db)
+    {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw JetError(std::string("SQLite: ") + sqlite3_errmsg(db) + " (" + sql + ")");
+    }
+    ~InsertStatement() { sqlite3_finalize(m_stmt); }
+    InsertStatement(const InsertStatement&) = delete;
+    InsertStatement& operator=(const InsertStatement&) = delete;
+
+    void bind(int position, const JetValue& value)
+    {
+        int rc = SQLITE_OK;
+        if (const auto* number = std::get_if<std::int64_t>(&value))
+            rc = sqlite3_bind_int64(m_stmt, position, *number);
+        else if (const auto* real = std::get_if<double>(&value))
+            rc = sqlite3_bind_double(m_stmt, position, *real);
+        else if (const auto* text = std::get_if<std::string>(&value))
+            rc = sqlite3_bind_text(m_stmt, position, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        else if (const auto* bytes = std::get_if<std::vector<unsigned char>>(&value))
+            rc = sqlite3_bind_blob(m_stmt, position, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+        else
+            rc = sqlite3_bind_null(m_stmt, position);
+        if (rc != SQLITE_OK)
+            throw JetError(std::string("SQLite: ") + sqlite3_errmsg(m_db));
+    }
+    void run()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        if (rc != SQLITE_DONE)
+            throw JetError(std::string("SQLite: ") + sqlite3_errmsg(m_db));
+    }
+
+  private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Where each Jet column goes: the position of its parameter in the insert, or none.
+struct TablePlan {
+    std::string targetTable;
+    std::vector<std::optional<int>> parameterOfColumn;
+    std::vector<std::string> targetColumns;
+};
+
+class Importer {
+  public:
+    Importer(JetFile& file, sqlite3* target, const JetImportProgress& progress)
+        : m_file(file), m_target(target), m_progress(progress)
+    {
+    }
+
+    void countRows()
+    {
+        for (const std::string& name : m_file.tableNames())
+            m_total += m_file.openTable(name).rowCount();
+    }
+
+    void copy(JetTable& table, const TablePlan& plan)
+    {
+        std::string columns;
+        std::string parameters;
+        for (const std::string& column : plan.targetColumns) {
+            columns += (columns.empty() ? "" : ", ") + quotedName(column);
+            parameters += parameters.empty() ? "?" : ", ?";
+        }
+        InsertStatement insert(m_target, "INSERT INTO " + quotedName(plan.targetTable) + " (" + columns +
+                                             ") VALUES (" + parameters + ")");
+        std::int64_t rows = 0;
+        while (table.nextRow()) {
+            ++rows;
+            for (std::size_t column = 0; column < plan.parameterOfColumn.size(); ++column) {
+                if (!plan.parameterOfColumn[column])
+                    continue;
+                JetValue value;
+                try {
+                    value = readJetValue(table, column);
+                } catch (const JetError& error) {
+                    throw JetError("Het Jet-bestand " + fileText(m_file.path()) + " is beschadigd: tabel \"" +
+                                   table.name() + "\", rij " + std::to_string(rows) + ": " + error.what() + ".");
+                }
+                insert.bind(*plan.parameterOfColumn[column], value);
+            }
+            insert.run();
+            if (++m_done % ProgressEvery == 0)
+                reportProgress();
+        }
+        // libmdb passes over a row it cannot take apart; the file's own count tells.
+        if (rows != table.rowCount())
+            throw JetError("Het Jet-bestand " + fileText(m_file.path()) + " is beschadigd: tabel \"" + table.name() +
+                           "\" telt " + std::to_string(table.rowCount()) + " rijen, maar er konden er " +
+                           std::to_string(rows) + " gelezen worden.");
+        m_result.tables.push_back({plan.targetTable, rows});
+    }
+
+    void reportProgress()
+    {
+        if (m_progress && !m_progress(m_done, m_total))
+            throw JetImportCancelled();
+    }
+
+    JetImportResult& result() { return m_result; }
+
+  private:
+    JetFile& m_file;
+    sqlite3* m_target;
+    const JetImportProgress& m_progress;
+    std::int64_t m_done = 0;
+    std::int64_t m_total = 0;
+    JetImportResult m_result;
+};
+
+// The columns of a table of the target database, as it declares them.
+std::vector<std::string> targetColumnsOf(sqlite3* db, const std::string& table)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const std::string sql = "SELECT name FROM pragma_table_info(?)";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        throw JetError(std::string("SQLite: ") + sqlite3_errmsg(db));
+    sqlite3_bind_text(stmt, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    std::vector<std::string> columns;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return columns;
+}
+
+std::optional<std::string> targetTableNamed(sqlite3* db, const std::string& name)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql = "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        throw JetError(std::string("SQLite: ") + sqlite3_errmsg(db));
+    sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    std::optional<std::string> found;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        found = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+// Rolls back what an import wrote unless it got to the end.
+class ImportTransaction {
+  public:
+    explicit ImportTransaction(sqlite3* db) : m_db(db) { exec(db, "BEGIN IMMEDIATE"); }
+    ~ImportTransaction()
+    {
+        if (!m_committed)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit()
+    {
+        exec(m_db, "COMMIT");
+        m_committed = true;
+    }
+
+  private:
+    sqlite3* m_db;
+    bool m_committed = false;
+};
+
+} // namespace
+
+std::int64_t JetImportResult::rows() const
+{
+    std::int64_t rows = 0;
+    for (const JetImportedTable& table : tables)
+        rows += table.rows;
+    return rows;
+}
+
+JetImportResult importJetIntoSchema(const std::filesystem::path& jetFile, sqlite3* target,
+                                    const JetImportProgress& progress)
+{
+    JetFile file(jetFile);
+    Importer importer(file, target, progress);
+    importer.countRows();
+    ImportTransaction transaction(target);
+    for (const std::string& name : file.tableNames()) {
+        JetTable table = file.openTable(name);
+        const auto targetTable = targetTableNamed(target, name);
+        if (!targetTable) {
+            importer.result().warnings.push_back("Tabel \"" + name + "\" van " + fileText(jetFile) +
+                                                 " komt in het schema niet voor en is niet ingelezen.");
+            continue;
+        }
+        TablePlan plan{*targetTable, {}, {}};
+        const std::vector<std::string> targetColumns = targetColumnsOf(target, *targetTable);
+        for (const JetColumn& column : table.columns()) {
+            std::optional<std::string> match;
+            for (const std::string& candidate : targetColumns)
+                if (equalsIgnoringCase(candidate, column.name))
+                    match = candidate;
+            if (!match) {
+                importer.result().warnings.push_back("Kolom \"" + column.name + "\" van tabel \"" + name + "\" van " +
+                                                     fileText(jetFile) +
+                                                     " komt in het schema niet voor en is niet ingelezen.");
+                plan.parameterOfColumn.emplace_back();
+                continue;
+            }
+            plan.targetColumns.push_back(*match);
+            plan.parameterOfColumn.emplace_back(static_cast<int>(plan.targetColumns.size()));
+        }
+        exec(target, "DELETE FROM " + quotedName(*targetTable));
+        if (!plan.targetColumns.empty())
+            importer.copy(table, plan);
+    }
+    importer.reportProgress();
+    transaction.commit();
+    return std::move(importer.result());
+}
+
+JetImportResult importJetFile(const std::filesystem::path& jetFile, const std::filesystem::path& out,
+                              const JetImportProgress& progress)
+{
+    JetFile file(jetFile); // before `out` exists: a file that is no Jet file leaves nothing behind
+    const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        throw JetError("Het bestand " + fileText(out) + " bestaat al of kan niet gemaakt worden.");
+    ::close(descriptor);
+    sqlite3* db = nullptr;
+    try {
+        if (sqlite3_open_v2(out.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw JetError("Het bestand " + fileText(out) + " kan niet geopend worden: " + sqlite3_errmsg(db));
+        Importer importer(file, db, progress);
+        importer.countRows();
+        {
+            ImportTransaction transaction(db);
+            for (const std::string& name : file.tableNames()) {
+                JetTable table = file.openTable(name);
+                TablePlan plan{name, {}, {}};
+                std::string columns;
+                for (const JetColumn& column : table.columns()) {
+                    const auto type = storageTypeOf(column.jetType);
+                    if (!type)
+                        throw JetError("Het Jet-bestand " + fileText(jetFile) + ": kolom \"" + column.name +
+                                       "\" van tabel \"" + name + "\" heeft een soort (" +
+                                       std::to_string(column.jetType) + ") die niet gelezen kan worden.");
+                    columns += (columns.empty() ? "" : ", ") + quotedName(column.name) + " " + std::string(*type);
+                    plan.targetColumns.push_back(column.name);
+                    plan.parameterOfColumn.emplace_back(static_cast<int>(plan.targetColumns.size()));
+                }
+                exec(db, "CREATE TABLE " + quotedName(name) + " (" + columns + ")");
+                importer.copy(table, plan);
+            }
+            importer.reportProgress();
+            transaction.commit();
+        }
+        if (sqlite3_close(db) != SQLITE_OK)
+            throw JetError("Het bestand " + fileText(out) + " kan niet gesloten worden: " + sqlite3_errmsg(db));
+        return std::move(importer.result());
+    } catch (...) {
+        sqlite3_close(db);
+        std::error_code ignored;
+        std::filesystem::remove(out, ignored);
+        throw;
+    }
+}
+
+} // namespace pxl::db
