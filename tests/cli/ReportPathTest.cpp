@@ -90,7 +90,7 @@ TEST_P(ReportPathTest, OnlyANewFileOrAnEarlierReportIsTaken)
 
     if (GetParam().accepted) {
         EXPECT_EQ(result.status, 0) << result.out << result.err;
-        EXPECT_NE(fileBytes(report).find("\"schema\": \"pxlconv-reconciliation/1\""), std::string::npos)
+        EXPECT_NE(fileBytes(report).find("\"schema\": \"pxlconv-reconciliation/2\""), std::string::npos)
             << fileBytes(report);
         return;
     }
