@@ -32,7 +32,8 @@ table { border-collapse: collapse; margin: .3em 0 .6em; }
 th, td { border: 1px solid #c8c8c8; padding: 2px 6px; text-align: left; vertical-align: top; }
 thead th { background: #eef1f4; }
 td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-td.source { font-size: 8.5pt; color: #444; }
+td.source { font-size: 8.5pt; color: #444; } span.table { font-size: 8.5pt; color: #555; }
+table.money { width: 100%; }
 table.facts th { background: #eef1f4; width: 11em; }
 .finding, tr.finding td { color: #b00020; font-weight: bold; }
 .findings.ok p { color: #1e6b34; }
@@ -44,7 +45,7 @@ svg.chart text { font: 8px "DejaVu Sans", Arial, sans-serif; fill: #1b1b1b; }
 @media screen { .pageframe > thead { display: none; } }
 @media print {
   @page { size: A4; margin: 14mm 12mm 14mm 12mm; }
-  body { margin: 0; font-size: 8.5pt; } .screenheader { display: none; }
+  body { margin: 0; font-size: 8pt; } td.source, span.table { font-size: 7pt; } th, td { padding: 1px 4px; }
   .pageframe { break-before: page; } .pageframe.first { break-before: auto; }
   tr, li, svg.chart { break-inside: avoid; } h2, h3 { break-after: avoid; }
 }
@@ -132,8 +133,7 @@ std::string htmlReport(const Reconciliation& reconciliation, const ReportFacts& 
     return std::string("<!DOCTYPE html>\n<html lang=\"nl\"><head><meta charset=\"utf-8\">") + HtmlReportGenerator +
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<title>Conversierapport " + html(facts.started) + "</title><style>" + Style +
-           "</style></head><body><header class=\"screenheader\"><h1>Conversierapport Paxelon 2023 → 2024</h1>"
-           "<div class=\"running\">" + runningHeader(facts) + "</div></header>" +
+           "</style></head><body>" +
            page(facts, "<h1>Conversierapport Paxelon 2023 → 2024</h1>" + findingsSection(reconciliation.money) +
                            runSection(facts, reconciliation) + employerMappingSection(reconciliation.money) +
                            warningsSection(reconciliation), true) +

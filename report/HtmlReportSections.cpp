@@ -6,6 +6,7 @@
 #include "report/MoneySources.h"
 
 #include <map>
+#include <utility>
 #include <string>
 
 namespace pxl::run {
@@ -25,12 +26,12 @@ std::string number(std::int64_t value)
 std::string ruleText(const std::string& rule)
 {
     if (rule == moneyrule::RoundedToCents)
-        return "afgerond op centen (ten hoogste 0,005 per rij)";
+        return "afgerond op centen (≤ 0,005 per rij)";
     if (rule == moneyrule::CutToCents)
-        return "afgekapt op hele centen (minder dan 0,01 per rij)";
+        return "afgekapt op centen (< 0,01 per rij)";
     if (rule == moneyrule::AccountWithoutNumber)
-        return "vervalt bij een rekening zonder rekeningnummer en IBAN";
-    return "ongewijzigd overgenomen";
+        return "vervalt bij rekening zonder nummer en IBAN";
+    return "ongewijzigd";
 }
 
 std::string reasonText(const std::string& reason)
@@ -45,6 +46,15 @@ std::string reasonText(const std::string& reason)
     };
     const auto text = texts.find(reason);
     return text == texts.end() ? reason : text->second;
+}
+
+// The 2023 source as a reader of the report knows it: "Cumulatieven: CumOpbouwVakantiedagen − CumOpname...".
+std::string sourceText(std::string source)
+{
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"IFNULL(", ""}, {", 0)", ""}, {" - ", " − "}})
+        for (std::size_t at = source.find(from); at != std::string::npos; at = source.find(from, at + to.size()))
+            source.replace(at, from.size(), to);
+    return source;
 }
 
 std::string numberList(const std::vector<int>& numbers)
@@ -132,14 +142,14 @@ std::string employerSection(const EmployerMoney& employer, const MoneyReconcilia
             text += "<tr>" + cell(number(employee), "n") + cell(html(reasonText(reason))) + "</tr>";
         text += "</tbody></table>";
     }
-    text += "<h3>Afstemming van de bedragen</h3><table class=\"money\"><thead><tr><th>Tabel 2024</th><th>Kolom</th>"
+    text += "<h3>Afstemming van de bedragen</h3><table class=\"money\"><thead><tr><th>2024</th>"
             "<th>Bron 2023</th><th class=\"n\">Rijen</th><th class=\"n\">Totaal 2023</th><th class=\"n\">Totaal "
             "2024</th><th class=\"n\">Verklaard verschil</th><th>Regel</th><th class=\"n\">Onverklaard</th></tr>"
             "</thead><tbody>";
     for (const MoneyLine& line : employer.lines) {
         const bool unexplained = !money.findings.empty() && line.unexplained != 0;
-        text += std::string(unexplained ? "<tr class=\"finding\">" : "<tr>") + cell(html(line.table)) +
-                cell(html(line.column)) + cell(html(line.source), "source") + cell(number(line.rows), "n") +
+        text += std::string(unexplained ? "<tr class=\"finding\">" : "<tr>") + cell("<span class=\"table\">" + html(line.table) + "</span><br>" + html(line.column)) +
+                cell(html(sourceText(line.source)), "source") + cell(number(line.rows), "n") +
                 cell(dutchAmount(line.total2023), "n") + cell(dutchAmount(line.total2024), "n") +
                 cell(dutchAmount(line.explained), "n") + cell(ruleText(line.rule)) +
                 cell(dutchAmount(line.unexplained), "n") + "</tr>";

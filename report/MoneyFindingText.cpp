@@ -8,6 +8,9 @@ namespace pxl::run {
 
 std::string dutchAmount(double amount)
 {
+    // Sums of stored amounts carry noise far below the fourth decimal: no "-0,00".
+    if (std::abs(amount) < 0.00005)
+        amount = 0;
     char text[64];
     std::snprintf(text, sizeof text, "%.4f", amount);
     std::string digits(text);
