@@ -30,7 +30,7 @@ report=$(ls "$work"/2024/pxlconv-rapport-*.html | head -n 1)
 
 browser() {
   chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run --disable-extensions \
-    --user-data-dir="$work/chromium" "$@" 2> >(grep -v -e dbus -e ALSA -e "Fontconfig" >&2 || true)
+    --user-data-dir="$work/chromium" "$@" 2> >(grep -v -e dbus -e ALSA -e Fontconfig -e "unexpected operator" >&2 || true)
 }
 browser --window-size=1100,1500 --screenshot="$root/docs/report-screen.png" "file://$report"
 browser --no-pdf-header-footer --print-to-pdf="$work/rapport.pdf" "file://$report"

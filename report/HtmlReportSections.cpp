@@ -151,7 +151,7 @@ std::string employerSection(const EmployerMoney& employer, const MoneyReconcilia
         text += std::string(unexplained ? "<tr class=\"finding\">" : "<tr>") + cell("<span class=\"table\">" + html(line.table) + "</span><br>" + html(line.column)) +
                 cell(html(sourceText(line.source)), "source") + cell(number(line.rows), "n") +
                 cell(dutchAmount(line.total2023), "n") + cell(dutchAmount(line.total2024), "n") +
-                cell(dutchAmount(line.explained), "n") + cell(ruleText(line.rule)) +
+                cell(dutchAmount(line.explained), "n") + cell(ruleText(line.rule), "rule") +
                 cell(dutchAmount(line.unexplained), "n") + "</tr>";
     }
     return text + "</tbody></table></section>";

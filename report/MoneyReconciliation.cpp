@@ -75,10 +75,12 @@ class MoneyComparison {
             for (std::size_t i : indexes)
                 sql += std::string(", ") + m_sources[i].expression2023 + ", " +
                        (m_sources[i].dropped2023 ? m_sources[i].dropped2023 : "0");
-            sql += " FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY Werkgeversnummer, Werknemersnummer ORDER BY " +
+            // The newest rows are found on the version index alone; only they are read whole.
+            sql += " FROM (SELECT version AS newest FROM (SELECT rowid AS version, ROW_NUMBER() OVER (PARTITION BY "
+                   "Werkgeversnummer, Werknemersnummer ORDER BY " +
                    table.second + ", rowid DESC) AS versie FROM \"" + table.first +
                    "\" WHERE typeof(Werkgeversnummer) = 'integer' AND typeof(Werknemersnummer) = 'integer') "
-                   "WHERE versie = 1";
+                   "WHERE versie = 1) JOIN \"" + table.first + "\" AS taken ON taken.rowid = newest";
             db::Statement statement(m_conversion.oldConn.handle(), sql);
             while (statement.step()) {
                 const EmployeeKey key{sqlite3_column_int(statement.handle(), 0),
