@@ -34,9 +34,10 @@ browser() {
 }
 browser --window-size=1100,1500 --screenshot="$root/docs/report-screen.png" "file://$report"
 browser --no-pdf-header-footer --print-to-pdf="$work/rapport.pdf" "file://$report"
-pdftoppm -png -r 70 -f 1 -l 3 "$work/rapport.pdf" "$work/page"
-for page in "$work"/page-*.png; do
-  number=$(basename "$page" .png | sed 's/.*-0*//')
-  cp "$page" "$root/docs/report-print-$number.png"
-done
+# The first page, the first employer's page and the page of the rows per table (after the employers' pages).
+pdftoppm -png -r 70 -f 1 -l 2 "$work/rapport.pdf" "$work/page"
+pdftoppm -png -r 70 -singlefile -f 6 -l 6 "$work/rapport.pdf" "$work/rows"
+cp "$work"/page-*1.png "$root/docs/report-print-1.png"
+cp "$work"/page-*2.png "$root/docs/report-print-2.png"
+cp "$work/rows.png" "$root/docs/report-print-rows.png"
 echo "render-report: docs/report-screen.png and docs/report-print-*.png" >&2
