@@ -5,6 +5,7 @@
 #include "app/RestoreDialog.h"
 #include "app/SelectionDialog.h"
 #include "app/StartDialog.h"
+#include "controls/FlatButton.h"
 #include "report/ProgressEstimate.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QUrl>
+
+#include <utility>
 
 namespace pxl::app {
 
@@ -49,6 +52,9 @@ DesktopInteraction::DesktopInteraction(TfrmMain& window) : m_window(window)
 {
     documentOpener = [](const std::string& file) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+    };
+    reportOpener = [](const std::string& file) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
     };
 }
 
@@ -105,6 +111,8 @@ int DesktopInteraction::showError(const std::string& text, const std::string& ex
 {
     flushStatus();
     NormalCursor cursor;
+    if (!m_offeredReport.empty())
+        return showResultWithReport(&TfrmMessage::InitError, text, explanation);
     return ShowErrorMessage(fromUtf8(text), fromUtf8(explanation), owner());
 }
 
@@ -112,6 +120,8 @@ int DesktopInteraction::showWarning(const std::string& text, const std::string& 
 {
     flushStatus();
     NormalCursor cursor;
+    if (!m_offeredReport.empty())
+        return showResultWithReport(&TfrmMessage::InitWarning, text, explanation);
     return ShowWarningMessage(fromUtf8(text), fromUtf8(explanation), owner());
 }
 
@@ -119,6 +129,8 @@ int DesktopInteraction::showInformation(const std::string& text, const std::stri
 {
     flushStatus();
     NormalCursor cursor;
+    if (!m_offeredReport.empty())
+        return showResultWithReport(&TfrmMessage::InitInformation, text, explanation);
     return ShowInformationMessage(fromUtf8(text), fromUtf8(explanation), owner());
 }
 
@@ -138,6 +150,35 @@ void DesktopInteraction::showPlainMessage(const std::string& text)
     box.setObjectName("plainMessage");
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void DesktopInteraction::offerReport(const std::string& file)
+{
+    m_offeredReport = file;
+}
+
+int DesktopInteraction::showResultWithReport(void (TfrmMessage::*init)(const QString&, const QString&),
+                                             const std::string& text, const std::string& explanation)
+{
+    constexpr int OpenReport = 100;
+    constexpr int OpenReportWidth = 120;
+    const std::string report = std::exchange(m_offeredReport, {});
+    TfrmMessage form(owner());
+    (form.*init)(fromUtf8(text), fromUtf8(explanation));
+    form.btnMiddle->setText("&Rapport openen");
+    form.btnMiddle->setModalResult(OpenReport);
+    form.btnMiddle->resize(OpenReportWidth, form.btnMiddle->height());
+    form.btnMiddle->move(form.btnRight->x() - 11 - OpenReportWidth, form.btnMiddle->y());
+    form.btnMiddle->show();
+    const int result = form.exec();
+    if (result != OpenReport)
+        return result;
+    if (!reportOpener || !reportOpener(report))
+        ShowInformationMessage("Conversierapport.",
+                               fromUtf8("Er is geen programma om het conversierapport te openen. Het staat in \"" +
+                                        report + "\"."),
+                               owner());
+    return 1;
 }
 
 void DesktopInteraction::openDocument(const std::string& file)

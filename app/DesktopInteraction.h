@@ -12,6 +12,7 @@ class QWidget;
 namespace pxl::app {
 
 class TfrmMain;
+class TfrmMessage;
 
 // The engine's questions answered by the desktop program: status and progress in the main window,
 // messages and choices in the program's dialogs, pending events handled through the throttled pump.
@@ -30,6 +31,7 @@ class DesktopInteraction : public run::Interaction {
     int askQuestion(const std::string& text, const std::string& explanation) override;
     void showPlainMessage(const std::string& text) override;
     void openDocument(const std::string& file) override;
+    void offerReport(const std::string& file) override;
     int chooseStart() override;
     std::optional<std::vector<run::SelectionItem>> select(const run::SelectionOffer& offer) override;
     run::RestoreChoice chooseRestore(const run::RestoreOffer& offer) override;
@@ -41,8 +43,16 @@ class DesktopInteraction : public run::Interaction {
     // Opens a written report; the desktop's opener unless replaced (the tests record instead).
     std::function<void(const std::string&)> documentOpener;
 
+    // Opens the conversion report from the result message; false when there is no opener, and the message then
+    // says where the report is. The desktop's opener unless replaced (the tests record instead).
+    std::function<bool(const std::string&)> reportOpener;
+
   private:
     QWidget* owner() const;
+    // The run's result message with a button that opens the offered report.
+    int showResultWithReport(void (TfrmMessage::*init)(const QString&, const QString&), const std::string& text,
+                             const std::string& explanation);
+    std::string m_offeredReport;
 
     TfrmMain& m_window;
     EventPump m_pump;

@@ -7,6 +7,8 @@
 #include "db/DatabaseFiles.h"
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
+#include "report/HtmlReport.h"
+#include "report/MoneyFindingText.h"
 #include "report/ReconciliationJson.h"
 #include "report/ReconciliationText.h"
 #include "report/ReportTarget.h"
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iomanip>
 #include <iostream>
 
@@ -36,6 +39,7 @@ struct ConvertArguments {
     bool dryRun = false;
     std::string reportFile;
     bool stepTimes = false;
+    bool strict = false;
     std::vector<std::string> excludeEmployer, excludeEmployee, includeEmployee, excludeWageComponent, excludeFund,
         replace, add;
 };
@@ -186,18 +190,49 @@ constexpr const char* FoldersHint = "Geef de mappen op met --old MAP2023 (de map
 
 // Writes the report of a run that got as far as the Start button; a report that cannot be written turns a
 // good run into a failure of the program, as the caller asked for it.
+bool isHtmlReportPath(const std::string& file)
+{
+    std::string extension = fs::path(file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".html" || extension == ".htm";
+}
+
+// A report path ending in ".html" gets the conversion report, any other the JSON document.
 int writeReport(const ConvertArguments& arguments, const TerminalText& shown, const run::Reconciliation& reconciliation,
-                int exitCode)
+                int exitCode, const run::ReportFacts& facts = {})
 {
     if (arguments.reportFile.empty())
         return exitCode;
     try {
-        run::writeReconciliationJson(reconciliation, arguments.reportFile);
+        if (isHtmlReportPath(arguments.reportFile))
+            run::writeReportFile(run::htmlReport(reconciliation, facts), arguments.reportFile);
+        else
+            run::writeReconciliationJson(reconciliation, arguments.reportFile);
     } catch (const std::exception& error) {
         std::cerr << "pxlconv convert: " << shown(error.what()) << '\n';
         return exitCode == ExitSuccess ? ExitFailed : exitCode;
     }
     return exitCode;
+}
+
+// What a good run prints about its amounts: every difference no rule explains, or that all were explained.
+void printMoney(const TerminalText& shown, const run::MoneyReconciliation& money)
+{
+    if (!money.computed)
+        return;
+    if (money.findings.empty()) {
+        std::cout << "Bedragen: elk verschil tussen 2023 en 2024 is verklaard.\n";
+        return;
+    }
+    for (const run::MoneyFinding& finding : money.findings)
+        std::cout << "Bedrag wijkt af: " << shown(run::moneyFindingText(finding)) << '\n';
+}
+
+// The exit status of a good run: with --strict, amounts that differ without explanation have a status of their own.
+int successStatus(const ConvertArguments& arguments, const run::Conversion& conversion)
+{
+    return arguments.strict && !conversion.reconciliation.money.findings.empty() ? ExitMoneyFindings : ExitSuccess;
 }
 
 // The report of a run that stopped before its first step: nothing read, nothing written.
@@ -267,7 +302,7 @@ void printStepTimes(const std::vector<run::StepTiming>& timings)
         std::cerr << "  " << std::fixed << std::setprecision(4) << timing.seconds << " s  " << timing.name << '\n';
 }
 
-int runConvert(const ConvertArguments& arguments)
+int runConvert(const ConvertArguments& arguments, const std::vector<run::RunStep>& steps)
 {
     const run::Settings settings = run::Settings::load();
     const TerminalText shown({settings.value("DatabasePassword"), settings.value("ConstDatabasePassword")});
@@ -305,7 +340,7 @@ int runConvert(const ConvertArguments& arguments)
     run::Conversion conversion(state, interaction, conversionSettings);
 
     installInterruptHandler();
-    const run::RunOutcome outcome = run::btnStartClick(conversion);
+    const run::RunOutcome outcome = run::btnStartClick(conversion, steps);
     interaction.finishStatus();
     if (arguments.stepTimes)
         printStepTimes(conversion.stepTimings);
@@ -318,24 +353,29 @@ int runConvert(const ConvertArguments& arguments)
     }
     if (outcome != run::RunOutcome::NotStarted && gotPastOpeningDatabases(conversion.reconciliation))
         std::cout << shown(run::reconciliationText(conversion.reconciliation));
+    if (!conversion.reportFile.empty())
+        std::cout << "Conversierapport: " << shown(fs::absolute(conversion.reportFile).lexically_normal().string())
+                  << '\n';
+    const run::ReportFacts facts = run::reportFacts(conversion);
     switch (outcome) {
     case run::RunOutcome::Succeeded:
+        printMoney(shown, conversion.reconciliation.money);
         printSummary(shown, conversion);
-        return writeReport(arguments, shown, conversion.reconciliation, ExitSuccess);
+        return writeReport(arguments, shown, conversion.reconciliation, successStatus(arguments, conversion), facts);
     case run::RunOutcome::Failed:
-        return writeReport(arguments, shown, conversion.reconciliation, ExitFailed);
+        return writeReport(arguments, shown, conversion.reconciliation, ExitFailed, facts);
     case run::RunOutcome::NotStarted:
         std::cout << "De conversie is niet gestart.\n";
-        return writeReport(arguments, shown, conversion.reconciliation, ExitCancelled);
+        return writeReport(arguments, shown, conversion.reconciliation, ExitCancelled, facts);
     case run::RunOutcome::Cancelled:
-        return writeReport(arguments, shown, conversion.reconciliation, ExitCancelled);
+        return writeReport(arguments, shown, conversion.reconciliation, ExitCancelled, facts);
     }
     return ExitFailed;
 }
 
 } // namespace
 
-void addConvertCommand(CLI::App& app, int& exitCode)
+void addConvertCommand(CLI::App& app, int& exitCode, std::vector<run::RunStep> steps)
 {
     auto* command = app.add_subcommand("convert", "Convert the 2023 administration into the 2024 database");
     auto arguments = std::make_shared<ConvertArguments>();
@@ -351,9 +391,12 @@ void addConvertCommand(CLI::App& app, int& exitCode)
                       "database is not changed");
     command
         ->add_option("--report", arguments->reportFile,
-                     "Also write the reconciliation as JSON to FILE (dry or real run)")
+                     "Also write the reconciliation to FILE: the conversion report when FILE ends in .html, JSON "
+                     "otherwise (dry or real run)")
         ->type_name("FILE");
     command->add_flag("--step-times", arguments->stepTimes, "Print the time of every step of the run");
+    command->add_flag("--strict", arguments->strict,
+                      "Exit with status 4 when amounts differ between 2023 and 2024 without explanation");
     command->add_option("--exclude-employer", arguments->excludeEmployer, "Do not carry over 2023 employer N")
         ->type_name("N");
     command->add_option("--exclude-employee", arguments->excludeEmployee, "Do not carry over employee E of employer N")
@@ -370,7 +413,7 @@ void addConvertCommand(CLI::App& app, int& exitCode)
         ->type_name("N:F");
     command->add_option("--replace", arguments->replace, "2023 employer N replaces 2024 employer M")->type_name("N=M");
     command->add_option("--add", arguments->add, "Add 2023 employer N as a new 2024 employer")->type_name("N");
-    command->callback([&exitCode, arguments] { exitCode = runConvert(*arguments); });
+    command->callback([&exitCode, arguments, steps = std::move(steps)] { exitCode = runConvert(*arguments, steps); });
 }
 
 } // namespace pxl::cli

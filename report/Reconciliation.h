@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/MoneyTotals.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -57,6 +59,8 @@ struct Reconciliation {
     std::vector<TableReconciliation> tables;
     std::vector<StepReconciliation> steps;
     std::vector<RunWarning> warnings;
+    // The amounts the run took and wrote, per employer, and the differences no rule explains.
+    MoneyReconciliation money;
 
     // True when every table balances: before - deleted + written = after.
     bool balances() const;

@@ -33,6 +33,42 @@ std::string reconciliationJson(const Reconciliation& reconciliation)
                          {"tablesRead2023", step.tablesRead2023},
                          {"tablesWritten2024", step.tablesWritten2024},
                          {"leftBehind", step.leftBehind}});
+    nlohmann::ordered_json employers = nlohmann::ordered_json::array();
+    for (const EmployerMoney& employer : reconciliation.money.employers) {
+        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+        for (const MoneyLine& line : employer.lines)
+            lines.push_back({{"table", line.table},
+                             {"column", line.column},
+                             {"source2023", line.source},
+                             {"rule", line.rule},
+                             {"rows", line.rows},
+                             {"total2023", line.total2023},
+                             {"total2024", line.total2024},
+                             {"explained", line.explained},
+                             {"unexplained", line.unexplained}});
+        nlohmann::ordered_json leftBehind = nlohmann::ordered_json::array();
+        for (const auto& [employee, reason] : employer.employeesLeftBehind)
+            leftBehind.push_back({{"employee", employee}, {"reason", reason}});
+        employers.push_back({{"employer2023", employer.employer2023},
+                             {"employer2024", employer.employer2024},
+                             {"name", employer.name},
+                             {"lbNumber", employer.lbNumber},
+                             {"employeesCarried", employer.employeesCarried},
+                             {"employeesLeftBehind", leftBehind},
+                             {"amounts", lines}});
+    }
+    nlohmann::ordered_json findings = nlohmann::ordered_json::array();
+    for (const MoneyFinding& finding : reconciliation.money.findings)
+        findings.push_back({{"employer2023", finding.employer2023},
+                            {"employer2024", finding.employer2024},
+                            {"employee", finding.employee},
+                            {"table", finding.table},
+                            {"column", finding.column},
+                            {"amount2023", finding.amount2023},
+                            {"amount2024", finding.amount2024}});
+    const nlohmann::ordered_json money = {{"compared", reconciliation.money.computed},
+                                          {"employers", employers},
+                                          {"findings", findings}};
     nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
     for (const RunWarning& warning : reconciliation.warnings)
         warnings.push_back({{"text", warning.text}, {"explanation", warning.explanation}});
@@ -42,16 +78,17 @@ std::string reconciliationJson(const Reconciliation& reconciliation)
                                              {"balances", reconciliation.balances()},
                                              {"tables", tables},
                                              {"steps", steps},
-                                             {"warnings", warnings}};
+                                             {"warnings", warnings},
+                                             {"money", money}};
     return document.dump(2) + "\n";
 }
 
 namespace {
 
 // Writes the whole text to a file made anew; false with errno set when that fails.
-bool writeNewFile(const fs::path& file, const std::string& text)
+bool writeNewFile(const fs::path& file, const std::string& text, mode_t mode)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
     std::size_t written = 0;
@@ -74,10 +111,15 @@ bool writeNewFile(const fs::path& file, const std::string& text)
 
 void writeReconciliationJson(const Reconciliation& reconciliation, const fs::path& file)
 {
+    writeReportFile(reconciliationJson(reconciliation), file);
+}
+
+void writeReportFile(const std::string& text, const fs::path& file, mode_t mode)
+{
     const fs::path temporary = file.string() + ".nieuw";
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    if (!writeNewFile(temporary, reconciliationJson(reconciliation))) {
+    if (!writeNewFile(temporary, text, mode)) {
         const std::string cause = std::strerror(errno);
         fs::remove(temporary, ignored);
         throw std::runtime_error("Het rapport \"" + file.string() + "\" kon niet geschreven worden: " + cause);
@@ -116,6 +158,19 @@ std::string reportPathProblem(const fs::path& file)
     return {};
 }
 
+namespace {
+
+// Whether the stream starts as the HTML report does: its first line and its generator mark.
+bool isHtmlReportStart(std::istream& in)
+{
+    std::string start(512, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    return start.starts_with("<!DOCTYPE html>") && start.find(HtmlReportGenerator) != std::string::npos;
+}
+
+} // namespace
+
 bool isReconciliationReport(const fs::path& file)
 {
     // Far beyond any report of a payroll database; a file this large is something else.
@@ -124,6 +179,10 @@ bool isReconciliationReport(const fs::path& file)
     if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > LargestReport || error)
         return false;
     std::ifstream in(file, std::ios::binary);
+    if (isHtmlReportStart(in))
+        return true;
+    in.clear();
+    in.seekg(0);
     const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
     if (document.is_discarded() || !document.is_object())
         return false;

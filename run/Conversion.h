@@ -8,6 +8,7 @@
 #include "run/RunMonitor.h"
 #include "run/RunState.h"
 
+#include <chrono>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -69,6 +70,9 @@ struct Conversion {
     Reconciliation reconciliation;
     // The backup of the 2024 database that the run kept when it replaced it; empty until then.
     std::filesystem::path backupFile;
+    // When the last run started, and the conversion report it wrote beside its log (empty when it wrote none).
+    std::chrono::system_clock::time_point runStarted;
+    std::filesystem::path reportFile;
     // The check of the 2023 database, running while the user works through the selection dialogs and the
     // steps fill the working copy; what leaves the working copy waits for it.
     db::BackgroundIntegrityCheck integrityCheck;

@@ -12,7 +12,10 @@
 #include "employers/OntbrekendeSectorpremies.h"
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
+#include "report/HtmlReport.h"
 #include "report/IbanReport.h"
+#include "report/MoneyFindingText.h"
+#include "report/MoneyReconciliation.h"
 #include "report/RunCounting.h"
 #include "report/RunLogEntries.h"
 #include "report/StepRowCounts.h"
@@ -160,9 +163,62 @@ void placePreparedFiles(Conversion& conversion)
     }
 }
 
+// Writes the conversion report beside the log for a run that got past the selections; a report that cannot be
+// written is said in the log and does not change the run's outcome.
+void writeConversionReport(Conversion& conversion)
+{
+    const auto& steps = conversion.reconciliation.steps;
+    const bool pastSelections = std::any_of(steps.begin(), steps.end(), [](const StepReconciliation& step) {
+        return step.step == FirstStepAfterSelections;
+    });
+    if (!pastSelections || conversion.settings.newFolder.empty())
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        conversion.reportFile = writeHtmlReportBesideLog(conversion);
+        conversion.stepTimings.push_back(
+            {"Conversierapport", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
+        conversion.monitor.log().write("Conversierapport: " + conversion.reportFile.string());
+        conversion.interaction.offerReport(fs::absolute(conversion.reportFile).lexically_normal().string());
+    } catch (const std::exception& error) {
+        conversion.monitor.log().write(std::string("Conversierapport niet geschreven: ") + error.what());
+    }
+}
+
+// Compares the amounts the run took and wrote; every difference no rule explains goes into the log. A comparison
+// that fails leaves the money section empty and says so in the log: the run itself is not at stake.
+void reconcileAmounts(Conversion& conversion)
+{
+    RunLog& log = conversion.monitor.log();
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        conversion.reconciliation.money = reconcileMoney(conversion);
+    } catch (const std::exception& error) {
+        log.write(std::string("Bedragen niet afgestemd: ") + error.what());
+        return;
+    }
+    // Timed beside the steps, so that --step-times and the benchmark show its share of the run.
+    conversion.stepTimings.push_back(
+        {"AfstemmingBedragen", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()});
+    for (const MoneyFinding& finding : conversion.reconciliation.money.findings)
+        log.write("Bedrag wijkt af: " + moneyFindingText(finding));
+}
+
+// What the result message adds when amounts differ without explanation.
+std::string findingsNote(const Conversion& conversion)
+{
+    const std::size_t findings = conversion.reconciliation.money.findings.size();
+    if (findings == 0)
+        return {};
+    return " Let op: " + std::to_string(findings) +
+           (findings == 1 ? " bedrag wijkt" : " bedragen wijken") +
+           " af zonder verklaring; zie het conversierapport en \"pxlconv.log\".";
+}
+
 void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
 {
     closeConnections(conversion);
+    writeConversionReport(conversion);
     if (conversion.state.Annuleren) {
         conversion.interaction.showWarning("Conversie mislukt.",
                                            "De conversie is voortijdig afgebroken door gebruiker.");
@@ -172,7 +228,8 @@ void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
     if (conversion.settings.dryRun) {
         conversion.interaction.showInformation("Proefconversie succesvol.",
                                                "De proefconversie is succesvol afgerond. De Paxelon 2024 database "
-                                               "is niet gewijzigd.");
+                                               "is niet gewijzigd." +
+                                                   findingsNote(conversion));
         conversion.interaction.setStatus("Proefconversie succesvol afgerond.");
         return;
     }
@@ -180,7 +237,7 @@ void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
     if (backup)
         explanation += " De vorige Paxelon 2024 database is bewaard als \"" +
                        fs::absolute(*backup).lexically_normal().string() + "\".";
-    conversion.interaction.showInformation("Conversie succesvol.", explanation);
+    conversion.interaction.showInformation("Conversie succesvol.", explanation + findingsNote(conversion));
     conversion.interaction.setStatus("Conversie succesvol afgerond.");
 }
 
@@ -192,6 +249,7 @@ std::function<void(Conversion&)> kopieer(const char* bron, const char* doel, tab
 
 RunOutcome reportFatal(Conversion& conversion, const std::string& message)
 {
+    writeConversionReport(conversion);
     conversion.interaction.setStatus("Conversie afgebroken door fatale conversie fout.");
     conversion.interaction.showError("Fatale conversie fout.", message);
     return RunOutcome::Failed;
@@ -345,6 +403,8 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
 {
     logRunStart(conversion);
     conversion.backupFile.clear();
+    conversion.reportFile.clear();
+    conversion.runStarted = std::chrono::system_clock::now();
     const RunOutcome outcome = runSteps(conversion, steps);
     logRunEnd(conversion, outcome);
     return outcome;
@@ -356,7 +416,7 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
 {
     Interaction& ui = conversion.interaction;
     RunState& state = conversion.state;
-    const auto runStarted = std::chrono::system_clock::now();
+    const auto runStarted = conversion.runStarted;
     // One run per 2024 folder, from before anything is copied or cleared there until the end; a refused
     // run touches nothing in the folder, not even the other run's working files.
     RunCounting counting(conversion);
@@ -401,6 +461,8 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         if (state.Annuleren)
             conversion.abandonChecksBeside();
         counting.finish(state.Annuleren ? "cancelled" : "succeeded");
+        if (!state.Annuleren)
+            reconcileAmounts(conversion);
         std::optional<fs::path> backup;
         if (!state.Annuleren && !conversion.settings.dryRun) {
             state.WerknemersZonderIBAN.clear();

@@ -107,6 +107,9 @@ public:
     // Opens a file the run wrote (the missing-IBAN report) with the desktop's opener; the result is
     // not checked.
     virtual void openDocument(const std::string& file) = 0;
+    // The conversion report the run wrote, told before the result message that ends the run, so that the
+    // front end can offer to open it there.
+    virtual void offerReport(const std::string& /*file*/) {}
 
     // The start dialog: StartAppend, StartOverwrite or StartCancel.
     virtual int chooseStart() = 0;

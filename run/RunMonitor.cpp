@@ -171,6 +171,11 @@ void RunMonitor::openDocument(const std::string& file)
     m_frontEnd.openDocument(file);
 }
 
+void RunMonitor::offerReport(const std::string& file)
+{
+    m_frontEnd.offerReport(file);
+}
+
 int RunMonitor::chooseStart()
 {
     m_log.write("Dialoog start: Wilt u de huidige Paxelon 2024 database overschrijven of wilt u gegevens toevoegen "

@@ -41,6 +41,7 @@ class RunMonitor : public Interaction {
     int askQuestion(const std::string& text, const std::string& explanation) override;
     void showPlainMessage(const std::string& text) override;
     void openDocument(const std::string& file) override;
+    void offerReport(const std::string& file) override;
     int chooseStart() override;
     std::optional<std::vector<SelectionItem>> select(const SelectionOffer& offer) override;
     RestoreChoice chooseRestore(const RestoreOffer& offer) override;

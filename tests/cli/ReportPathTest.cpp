@@ -1,4 +1,5 @@
 #include "CliRun.h"
+#include "report/HtmlReport.h"
 #include "report/ReconciliationJson.h"
 #include "support/DatabaseFileChecks.h"
 
@@ -69,6 +70,15 @@ const ReportPathCase ReportPathCases[] = {
          return withText(s / "rapport.json", run::reconciliationJson(run::Reconciliation{}));
      },
      true},
+    {"AnEarlierHtmlReport",
+     [](const RunFolders&, const TempDir& s) {
+         return withText(s / "rapport.html", run::htmlReport(run::Reconciliation{}, run::ReportFacts{}));
+     },
+     true},
+    {"AnHtmlPageThatIsNoReport",
+     [](const RunFolders&, const TempDir& s) {
+         return withText(s / "pagina.html", "<!DOCTYPE html>\n<html><body>notities</body></html>\n");
+     }},
 };
 
 // The report is written after the run; a path that names one of the run's files, or any other file that is not
@@ -90,8 +100,11 @@ TEST_P(ReportPathTest, OnlyANewFileOrAnEarlierReportIsTaken)
 
     if (GetParam().accepted) {
         EXPECT_EQ(result.status, 0) << result.out << result.err;
-        EXPECT_NE(fileBytes(report).find("\"schema\": \"pxlconv-reconciliation/1\""), std::string::npos)
-            << fileBytes(report);
+        const std::string written = fileBytes(report);
+        if (report.extension() == ".html")
+            EXPECT_TRUE(written.starts_with("<!DOCTYPE html>") && written.find("Rijen per tabel") != std::string::npos);
+        else
+            EXPECT_NE(written.find("\"schema\": \"pxlconv-reconciliation/2\""), std::string::npos) << written;
         return;
     }
     EXPECT_EQ(result.status, 2) << result.out << result.err;

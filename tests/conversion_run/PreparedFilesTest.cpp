@@ -36,7 +36,7 @@ Listing listingOf(const fs::path& folder)
     Listing listing;
     for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
         const std::string name = fs::relative(it->path(), folder).string();
-        if (name.starts_with("pxlconv.log"))
+        if (name.starts_with("pxlconv.log") || name.starts_with("pxlconv-rapport-"))
             continue;
         struct stat info {};
         ::lstat(it->path().c_str(), &info);

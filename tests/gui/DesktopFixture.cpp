@@ -41,6 +41,10 @@ app::TfrmMain& DesktopTest::openWindow(app::DesktopOptions options)
         options.newFolder = newFolder();
     window = std::make_unique<app::TfrmMain>(options);
     window->interaction().documentOpener = [this](const std::string& file) { openedDocuments.push_back(file); };
+    window->interaction().reportOpener = [this](const std::string& file) {
+        openedReports.push_back(file);
+        return reportOpenerAvailable;
+    };
     window->Initialize();
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -42,6 +42,9 @@ class DesktopTest : public ::testing::Test {
     ModalScript script;
     std::unique_ptr<app::TfrmMain> window;
     std::vector<std::string> openedDocuments;
+    // The reports the result message opened, and whether the desktop has an opener for them.
+    std::vector<std::string> openedReports;
+    bool reportOpenerAvailable = true;
     QByteArray previousConfigHome;
 };
 

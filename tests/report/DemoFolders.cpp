@@ -41,8 +41,8 @@ std::map<std::string, std::string> DemoFolders::newFolderFiles() const
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(newFolder())) {
         const std::string name = fs::relative(entry.path(), newFolder()).string();
-        // The run log grows by every run, dry or real.
-        if (name.starts_with(run::RunLogName))
+        // The run log grows by every run, dry or real, and the conversion report is written beside it.
+        if (name.starts_with(run::RunLogName) || name.starts_with("pxlconv-rapport-"))
             continue;
         files[name] = entry.is_regular_file() ? fileBytes(entry.path()) : std::string("(folder)");
     }

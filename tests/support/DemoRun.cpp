@@ -123,7 +123,7 @@ std::vector<std::string> filesAdded(const FolderFiles& before, const FolderFiles
         for (const fs::path& part : file) {
             const std::string name = db::toLower(part.string());
             if (name.starts_with("rivmot2.mdb") || name.starts_with("rivmot3.mdb") || name.ends_with(".nieuw") ||
-                name.starts_with("pxlconv.log") || name == "pxlconv.lock" ||
+                name.starts_with("pxlconv.log") || name.starts_with("pxlconv-rapport-") || name == "pxlconv.lock" ||
                 (name.starts_with("pxlx2024.mdb") && name.ends_with(".bak")))
                 return true;
         }

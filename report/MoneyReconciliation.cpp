@@ -1,0 +1,214 @@
+#include "report/MoneyReconciliation.h"
+
+#include "db/Statement.h"
+#include "report/LeftBehind.h"
+#include "report/MoneySources.h"
+#include "run/Conversion.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pxl::run {
+
+namespace {
+
+// Sums of doubles drift by far less than this; a difference within it is no difference.
+constexpr double Noise = 1e-6;
+
+struct Sum {
+    std::int64_t rows = 0;
+    double total = 0;
+    double dropped = 0; // what the step leaves out on purpose
+};
+
+// The amounts of one employee (employer 2023, employee), one per money source, on both sides.
+struct EmployeeAmounts {
+    std::vector<Sum> taken;   // 2023
+    std::vector<Sum> written; // 2024
+};
+
+using EmployeeKey = std::pair<int, int>;
+
+class MoneyComparison {
+  public:
+    explicit MoneyComparison(Conversion& conversion) : m_conversion(conversion), m_sources(moneySources()) {}
+
+    MoneyReconciliation compare()
+    {
+        sumTaken();
+        sumWritten();
+        MoneyReconciliation money;
+        money.computed = true;
+        for (const TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
+            money.employers.push_back(employerMoney(werkgever, money.findings));
+        return money;
+    }
+
+  private:
+    EmployeeAmounts& amountsOf(const EmployeeKey& key)
+    {
+        EmployeeAmounts& amounts = m_amounts[key];
+        if (amounts.taken.empty()) {
+            amounts.taken.resize(m_sources.size());
+            amounts.written.resize(m_sources.size());
+        }
+        return amounts;
+    }
+
+    // The newest 2023 row of every employee, in the order the steps read an employee's versions (of rows equal
+    // in their dates the one a backward walk over the version index meets first: the last stored).
+    void sumTaken()
+    {
+        std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> byTable;
+        for (std::size_t i = 0; i < m_sources.size(); ++i)
+            byTable[{m_sources[i].table2023, m_sources[i].versionOrder}].push_back(i);
+        for (const auto& [table, indexes] : byTable) {
+            std::string sql = "SELECT Werkgeversnummer, Werknemersnummer";
+            for (std::size_t i : indexes)
+                sql += std::string(", ") + m_sources[i].expression2023 + ", " +
+                       (m_sources[i].dropped2023 ? m_sources[i].dropped2023 : "0");
+            // The newest rows are found on the version index alone; only they are read whole.
+            sql += " FROM (SELECT version AS newest FROM (SELECT rowid AS version, ROW_NUMBER() OVER (PARTITION BY "
+                   "Werkgeversnummer, Werknemersnummer ORDER BY " +
+                   table.second + ", rowid DESC) AS versie FROM \"" + table.first +
+                   "\" WHERE typeof(Werkgeversnummer) = 'integer' AND typeof(Werknemersnummer) = 'integer') "
+                   "WHERE versie = 1) JOIN \"" + table.first + "\" AS taken ON taken.rowid = newest";
+            db::Statement statement(m_conversion.oldConn.handle(), sql);
+            while (statement.step()) {
+                const EmployeeKey key{sqlite3_column_int(statement.handle(), 0),
+                                      sqlite3_column_int(statement.handle(), 1)};
+                if (!taken(key))
+                    continue;
+                EmployeeAmounts& amounts = amountsOf(key);
+                for (std::size_t column = 0; column < indexes.size(); ++column) {
+                    Sum& sum = amounts.taken[indexes[column]];
+                    ++sum.rows;
+                    sum.total += sqlite3_column_double(statement.handle(), static_cast<int>(2 * column) + 2);
+                    sum.dropped += sqlite3_column_double(statement.handle(), static_cast<int>(2 * column) + 3);
+                }
+            }
+        }
+    }
+
+    void sumWritten()
+    {
+        std::map<std::string, std::vector<std::size_t>> byTable;
+        for (std::size_t i = 0; i < m_sources.size(); ++i)
+            byTable[m_sources[i].table2024].push_back(i);
+        for (const auto& [table, indexes] : byTable) {
+            std::string sql = "SELECT Werkgeversnummer, Werknemersnummer, COUNT(*)";
+            for (std::size_t i : indexes)
+                sql += std::string(", TOTAL(\"") + m_sources[i].column2024 + "\")";
+            sql += " FROM \"" + table + "\" GROUP BY Werkgeversnummer, Werknemersnummer";
+            db::Statement statement(m_conversion.newConn.handle(), sql);
+            while (statement.step()) {
+                const int nieuw = sqlite3_column_int(statement.handle(), 0);
+                const int oud = m_conversion.state.GetOldWGNummer(nieuw);
+                const EmployeeKey key{oud, sqlite3_column_int(statement.handle(), 1)};
+                if (oud < 0 || m_conversion.state.GetNewWGNummer(oud) != nieuw || !taken(key))
+                    continue;
+                EmployeeAmounts& amounts = amountsOf(key);
+                const std::int64_t rows = sqlite3_column_int64(statement.handle(), 2);
+                for (std::size_t column = 0; column < indexes.size(); ++column) {
+                    Sum& sum = amounts.written[indexes[column]];
+                    sum.rows += rows;
+                    sum.total += sqlite3_column_double(statement.handle(), static_cast<int>(column) + 3);
+                }
+            }
+        }
+    }
+
+    bool taken(const EmployeeKey& key) const
+    {
+        return m_conversion.state.IsGeselecteerd(key.first, -1) &&
+               m_conversion.state.IsGeselecteerd(key.first, key.second);
+    }
+
+    EmployerMoney employerMoney(const TWerkgever& werkgever, std::vector<MoneyFinding>& findings) const
+    {
+        EmployerMoney employer;
+        employer.employer2023 = werkgever.Werkgeversnummer;
+        employer.employer2024 = werkgever.NieuwWerkgeversnummer;
+        employer.name = werkgever.Naam;
+        describeEmployees(employer);
+        for (std::size_t i = 0; i < m_sources.size(); ++i) {
+            const MoneySource& source = m_sources[i];
+            MoneyLine line{source.table2024, source.column2024,
+                           std::string(source.table2023) + ": " + source.expression2023, source.rule};
+            for (auto it = m_amounts.lower_bound({werkgever.Werkgeversnummer, INT_MIN});
+                 it != m_amounts.end() && it->first.first == werkgever.Werkgeversnummer; ++it) {
+                const Sum& taken = it->second.taken[i];
+                const Sum& written = it->second.written[i];
+                if (source.onlyEmployeesTaken && taken.rows == 0)
+                    continue;
+                line.rows += taken.rows;
+                line.total2023 += taken.total;
+                line.total2024 += written.total;
+                const double difference = written.total - taken.total;
+                const double bound = source.boundPerRow * static_cast<double>(std::max(taken.rows, written.rows));
+                if (std::abs(difference + taken.dropped) <= bound + Noise) {
+                    line.explained += difference;
+                    continue;
+                }
+                line.unexplained += difference;
+                findings.push_back({employer.employer2023, employer.employer2024, it->first.second, source.table2024,
+                                    source.column2024, taken.total, written.total});
+            }
+            employer.lines.push_back(std::move(line));
+        }
+        return employer;
+    }
+
+    // The employer's payroll tax number in 2024 and its 2023 employees, carried over or left behind with the reason.
+    void describeEmployees(EmployerMoney& employer) const
+    {
+        db::Statement lb(m_conversion.newConn.handle(),
+                         "SELECT Loonbelastingnummer FROM Werkgever WHERE Werkgeversnummer = ? "
+                         "ORDER BY Ingangsdatum DESC LIMIT 1");
+        sqlite3_bind_int(lb.handle(), 1, employer.employer2024);
+        if (lb.step() && sqlite3_column_type(lb.handle(), 0) == SQLITE_TEXT)
+            employer.lbNumber = reinterpret_cast<const char*>(sqlite3_column_text(lb.handle(), 0));
+        db::Statement employees(m_conversion.oldConn.handle(),
+                                "SELECT DISTINCT Werknemersnummer FROM Werknemersgegevens WHERE Werkgeversnummer = ? "
+                                "AND typeof(Werknemersnummer) = 'integer' ORDER BY Werknemersnummer");
+        sqlite3_bind_int(employees.handle(), 1, employer.employer2023);
+        while (employees.step()) {
+            const int employee = sqlite3_column_int(employees.handle(), 0);
+            if (m_conversion.state.IsGeselecteerd(employer.employer2023, employee)) {
+                employer.employeesCarried.push_back(employee);
+                continue;
+            }
+            const char* reason = employeesWhoLeft().reasonFor(employer.employer2023, employee);
+            employer.employeesLeftBehind.emplace_back(employee, reason ? reason : leftbehind::EmployeeNotSelected);
+        }
+    }
+
+    const EmployeesWhoLeft& employeesWhoLeft() const
+    {
+        if (!m_employeesWhoLeft)
+            m_employeesWhoLeft = EmployeesWhoLeft::read(m_conversion.oldConn);
+        return *m_employeesWhoLeft;
+    }
+
+    Conversion& m_conversion;
+    mutable std::optional<EmployeesWhoLeft> m_employeesWhoLeft;
+    std::span<const MoneySource> m_sources;
+    std::map<EmployeeKey, EmployeeAmounts> m_amounts;
+};
+
+} // namespace
+
+MoneyReconciliation reconcileMoney(Conversion& conversion)
+{
+    return MoneyComparison(conversion).compare();
+}
+
+} // namespace pxl::run

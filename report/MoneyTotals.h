@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pxl::run {
+
+// The rules that explain a difference between the amounts a run took from 2023 and those it wrote in 2024.
+namespace moneyrule {
+inline constexpr const char* Copied = "copied";                   // carried as it was: no difference
+inline constexpr const char* RoundedToCents = "rounded_to_cents"; // at most half a cent per row
+inline constexpr const char* CutToCents = "cut_to_cents";         // less than a cent per row
+} // namespace moneyrule
+
+// One amount of one employer: the total of the 2023 rows the run took and of the 2024 rows it wrote.
+struct MoneyLine {
+    std::string table;  // the 2024 table
+    std::string column; // the 2024 column
+    std::string source; // the 2023 table and column (or expression) it comes from
+    std::string rule;   // the key of `moneyrule` that explains a difference
+    std::int64_t rows = 0;
+    double total2023 = 0;
+    double total2024 = 0;
+    double explained = 0;   // the part of the difference the rule accounts for
+    double unexplained = 0; // the rest: every cent of it is a finding
+};
+
+struct EmployerMoney {
+    int employer2023 = 0;
+    int employer2024 = 0;
+    std::string name;
+    std::string lbNumber; // the payroll tax number of the 2024 employer
+    std::vector<int> employeesCarried;
+    std::vector<std::pair<int, std::string>> employeesLeftBehind; // employee and reason (a key of `leftbehind`)
+    std::vector<MoneyLine> lines;
+};
+
+// A difference no rule explains, for one employee (-1: the employer's own rows).
+struct MoneyFinding {
+    int employer2023 = 0;
+    int employer2024 = 0;
+    int employee = -1;
+    std::string table;
+    std::string column;
+    double amount2023 = 0;
+    double amount2024 = 0;
+};
+
+struct MoneyReconciliation {
+    bool computed = false; // false when the run ended before the amounts could be compared
+    std::vector<EmployerMoney> employers;
+    std::vector<MoneyFinding> findings;
+};
+
+} // namespace pxl::run

@@ -1,0 +1,212 @@
+// The reconciliation of money on the small demo administration: every total it reports is a sum a test finds
+// in the databases by its own query, and an amount a step gets wrong is a finding in the result, the log and
+// the conversion report.
+
+#include "report/HtmlReport.h"
+#include "run/Conversion.h"
+#include "run/ConversionRun.h"
+#include "support/DatabaseFileChecks.h"
+#include "support/DemoRun.h"
+#include "support/ScriptedInteraction.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pxl::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A read-only connection of the test's own.
+class ReadOnly {
+  public:
+    explicit ReadOnly(const fs::path& file)
+    {
+        if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            ADD_FAILURE() << "cannot open " << file;
+    }
+    ~ReadOnly() { sqlite3_close(m_db); }
+    ReadOnly(const ReadOnly&) = delete;
+    ReadOnly& operator=(const ReadOnly&) = delete;
+
+    double number(const std::string& sql) const { return std::stod(text(sql)); }
+
+    std::string text(const std::string& sql) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+            << sql << ": " << sqlite3_errmsg(m_db);
+        std::string value;
+        if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0))
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+  private:
+    sqlite3* m_db = nullptr;
+};
+
+class MoneyReconciliationTest : public ::testing::Test {
+  protected:
+    void SetUp() override { DemoTemplate::small().copyTo(dir.path()); }
+
+    run::ConversionSettings settings() const
+    {
+        run::ConversionSettings settings;
+        settings.oldFolder = dir.path() / "2023";
+        settings.newFolder = dir.path() / "2024";
+        settings.programFolder = settings.newFolder;
+        return settings;
+    }
+
+    TempDir dir;
+    run::RunState state;
+    ScriptedInteraction ui;
+};
+
+// The 2023 total of one reported line, by a query of the test's own: the expression over the newest row (no
+// row of the employee is newer by its version dates, or as new and stored later) of each employee the run
+// wrote into 2024 under the employer's new number.
+double taken2023(const ReadOnly& old2023, const ReadOnly& new2024, const run::EmployerMoney& employer,
+                 const run::MoneyLine& line)
+{
+    const std::string table = line.source.substr(0, line.source.find(':'));
+    const std::string expression = line.source.substr(line.source.find(':') + 2);
+    const std::string first = table == "Cumulatieven" ? "Boekingsdatum" : "Ingangsdatum";
+    const std::string employees = new2024.text(
+        "SELECT group_concat(Werknemersnummer) FROM Werknemersgegevens WHERE Werkgeversnummer = " +
+        std::to_string(employer.employer2024));
+    return old2023.number("SELECT TOTAL(" + expression + ") FROM " + table + " t WHERE Werkgeversnummer = " +
+                          std::to_string(employer.employer2023) + " AND Werknemersnummer IN (" + employees +
+                          ") AND NOT EXISTS (SELECT 1 FROM " + table +
+                          " u WHERE u.Werkgeversnummer = t.Werkgeversnummer AND u.Werknemersnummer = "
+                          "t.Werknemersnummer AND (u." + first + " > t." + first + " OR (u." + first + " = t." +
+                          first + " AND (u.Hersteldatum > t.Hersteldatum OR (u.Hersteldatum = t.Hersteldatum AND "
+                          "u.rowid > t.rowid)))))");
+}
+
+// The 2024 total: the column over the employer's rows; for the start values only of the employees whose
+// opening row the run wrote.
+double written2024(const ReadOnly& new2024, const run::EmployerMoney& employer, const run::MoneyLine& line)
+{
+    const std::string number = std::to_string(employer.employer2024);
+    std::string sql = "SELECT TOTAL(" + line.column + ") FROM " + line.table + " WHERE Werkgeversnummer = " + number;
+    if (line.table == "Werknemersgegevens")
+        sql += " AND Werknemersnummer IN (SELECT Werknemersnummer FROM Cumulatieven WHERE Werkgeversnummer = " +
+               number + ")";
+    return new2024.number(sql);
+}
+
+TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
+{
+    run::Conversion conversion(state, ui, settings());
+    ASSERT_EQ(run::btnStartClick(conversion), run::RunOutcome::Succeeded);
+    const run::MoneyReconciliation& money = conversion.reconciliation.money;
+    ASSERT_TRUE(money.computed);
+    EXPECT_TRUE(money.findings.empty()) << money.findings.front().table << "." << money.findings.front().column;
+    ASSERT_EQ(money.employers.size(), 2u);
+
+    const ReadOnly old2023(dir.path() / "2023" / "pxlx2023.mdb");
+    const ReadOnly new2024(dir.path() / "2024" / "PXLX2024.mdb");
+    int nonZero = 0;
+    for (const run::EmployerMoney& employer : money.employers) {
+        EXPECT_FALSE(employer.employeesCarried.empty()) << employer.employer2023;
+        for (const run::MoneyLine& line : employer.lines) {
+            const std::string name = std::to_string(employer.employer2023) + " " + line.table + "." + line.column;
+            EXPECT_NEAR(line.total2023, taken2023(old2023, new2024, employer, line), 1e-6) << name;
+            EXPECT_NEAR(line.total2024, written2024(new2024, employer, line), 1e-6) << name;
+            EXPECT_NEAR(line.total2024 - line.total2023, line.explained, 1e-6) << name;
+            EXPECT_EQ(line.unexplained, 0) << name;
+            nonZero += line.total2023 != 0;
+        }
+    }
+    EXPECT_GT(nonZero, 10) << "the demo carries too few amounts to show anything";
+}
+
+// A step that writes an amount other than the one it took, through the run's step list.
+struct PlantedAmount {
+    const char* name;
+    const char* step;
+    const char* sql; // run on the working copy right after the step
+    bool finding;
+    const char* table;
+    const char* column;
+};
+
+const PlantedAmount PlantedAmounts[] = {
+    {"CopiedAmountOffByTenCents", "KopieerTabel Uitbetalingswijze",
+     "UPDATE Uitbetalingswijze SET BedragRekening1 = IFNULL(BedragRekening1, 0) + 0.10 "
+     "WHERE rowid = (SELECT MIN(rowid) FROM Uitbetalingswijze)",
+     true, "Uitbetalingswijze", "BedragRekening1"},
+    {"StartValueOffByAEuro", "KopieerTabel Cumulatieven",
+     "UPDATE Werknemersgegevens SET StartVakantieGeld = StartVakantieGeld + 1 WHERE rowid = (SELECT MIN(w.rowid) "
+     "FROM Werknemersgegevens w JOIN Cumulatieven c USING (Werkgeversnummer, Werknemersnummer))",
+     true, "Werknemersgegevens", "StartVakantieGeld"},
+    // A positive start value cut to cents lies less than a cent below the amount taken: a tenth of a cent more
+    // stays within the bound.
+    {"CutWithinACent", "KopieerTabel Cumulatieven",
+     "UPDATE Werknemersgegevens SET StartVakantieGeld = StartVakantieGeld + 0.001 WHERE rowid = (SELECT MIN(w.rowid) "
+     "FROM Werknemersgegevens w JOIN Cumulatieven c USING (Werkgeversnummer, Werknemersnummer) "
+     "WHERE w.StartVakantieGeld > 0)",
+     false, "", ""},
+};
+
+class PlantedAmountTest : public MoneyReconciliationTest, public ::testing::WithParamInterface<PlantedAmount> {};
+
+TEST_P(PlantedAmountTest, AnUnexplainedDifferenceIsAFindingInResultLogAndReport)
+{
+    const PlantedAmount& planted = GetParam();
+    std::vector<run::RunStep> steps = run::conversionSteps();
+    const auto step = std::find_if(steps.begin(), steps.end(), [&](const run::RunStep& s) { return s.name == planted.step; });
+    ASSERT_NE(step, steps.end());
+    step->run = [original = step->run, sql = std::string(planted.sql)](run::Conversion& c) {
+        original(c);
+        ASSERT_EQ(sqlite3_exec(c.newConn.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_changes(c.newConn.handle()), 1);
+    };
+    run::Conversion conversion(state, ui, settings());
+    ASSERT_EQ(run::btnStartClick(conversion, steps), run::RunOutcome::Succeeded);
+
+    const auto& findings = conversion.reconciliation.money.findings;
+    const std::string log = fileBytes(dir.path() / "2024" / "pxlconv.log");
+    ASSERT_FALSE(conversion.reportFile.empty());
+    const std::string report = fileBytes(conversion.reportFile);
+    EXPECT_EQ(fs::status(conversion.reportFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const bool resultSaysSo = std::any_of(ui.messages.begin(), ui.messages.end(), [](const auto& message) {
+        return message.text == "Conversie succesvol." && message.explanation.find("zonder verklaring") != std::string::npos;
+    });
+    if (!planted.finding) {
+        EXPECT_TRUE(findings.empty());
+        EXPECT_FALSE(resultSaysSo);
+        EXPECT_EQ(log.find("Bedrag wijkt af"), std::string::npos);
+        EXPECT_NE(report.find("Geen: elk verschil"), std::string::npos);
+        return;
+    }
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].table, planted.table);
+    EXPECT_EQ(findings[0].column, planted.column);
+    EXPECT_GE(findings[0].employee, 0);
+    EXPECT_TRUE(resultSaysSo);
+    const std::string named = "tabel \"" + std::string(planted.table) + "\", kolom \"" + planted.column + "\"";
+    EXPECT_NE(log.find("Bedrag wijkt af: Werkgever " + std::to_string(findings[0].employer2023)), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(named), std::string::npos);
+    EXPECT_NE(report.find("<li class=\"finding\">Werkgever " + std::to_string(findings[0].employer2023)),
+              std::string::npos);
+    EXPECT_NE(report.find("werknemer " + std::to_string(findings[0].employee) + ", tabel &quot;" + planted.table),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PlantedAmountTest, ::testing::ValuesIn(PlantedAmounts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace pxl::test
