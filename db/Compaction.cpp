@@ -1,6 +1,7 @@
 #include "db/Compaction.h"
 
 #include "db/DatabaseFiles.h"
+#include "db/DbError.h"
 #include "db/FileProblem.h"
 #include "db/IntegrityCheck.h"
 #include "db/OpenDatabases.h"
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
 
 // SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database.
 void vacuumInto(const fs::path& source, const fs::path& target)

@@ -11,4 +11,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The system's message when a working file cannot be made in the 2024 folder.
+inline constexpr const char* NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
+
 } // namespace pxl::db

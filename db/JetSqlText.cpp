@@ -55,7 +55,7 @@ void appendUtf8(std::string& out, char32_t code)
     }
 }
 
-char32_t toLower(char32_t c)
+char32_t lowerLetter(char32_t c)
 {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
         return c + 0x20;
@@ -114,11 +114,11 @@ std::optional<bool> matchesList(std::string_view pattern, std::size_t& pos, char
             return found != negated;
         }
         first = false;
-        const char32_t low = toLower(nextCharacter(pattern, at));
+        const char32_t low = lowerLetter(nextCharacter(pattern, at));
         char32_t high = low;
         if (at + 1 < pattern.size() && pattern[at] == '-' && pattern[at + 1] != ']') {
             ++at;
-            high = toLower(nextCharacter(pattern, at));
+            high = lowerLetter(nextCharacter(pattern, at));
         }
         if (c >= low && c <= high)
             found = true;
@@ -144,7 +144,7 @@ bool likeFrom(std::string_view text, std::size_t t, std::string_view pattern, st
         }
         if (t == text.size())
             return false;
-        const char32_t c = toLower(nextCharacter(text, t));
+        const char32_t c = lowerLetter(nextCharacter(text, t));
         if (wildcard == '_') {
             ++p;
             continue;
@@ -158,7 +158,7 @@ bool likeFrom(std::string_view text, std::size_t t, std::string_view pattern, st
                 continue;
             }
         }
-        if (toLower(nextCharacter(pattern, p)) != c)
+        if (lowerLetter(nextCharacter(pattern, p)) != c)
             return false;
     }
     return t == text.size();
@@ -173,14 +173,14 @@ int compareIgnoringCase(std::string_view a, std::string_view b)
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[j]);
         if (x < 0x80 && y < 0x80) { // the common case: ASCII on both sides
-            const char32_t lx = toLower(x), ly = toLower(y);
+            const char32_t lx = lowerLetter(x), ly = lowerLetter(y);
             if (lx != ly)
                 return lx < ly ? -1 : 1;
             ++i, ++j;
             continue;
         }
-        const char32_t cx = toLower(nextCharacter(a, i));
-        const char32_t cy = toLower(nextCharacter(b, j));
+        const char32_t cx = lowerLetter(nextCharacter(a, i));
+        const char32_t cy = lowerLetter(nextCharacter(b, j));
         if (cx != cy)
             return cx < cy ? -1 : 1;
     }
@@ -203,7 +203,7 @@ std::string upperCase(std::string_view text)
 
 std::string lowerCase(std::string_view text)
 {
-    return changeCase<toLower>(text);
+    return changeCase<lowerLetter>(text);
 }
 
 } // namespace pxl::db

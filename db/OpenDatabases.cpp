@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
 const char* const DatabaseInUse = "Conversie kan niet gestart worden, omdat Paxelon al draait.";
 
 // A message raised as it is, without the prefix of the step that raises it.

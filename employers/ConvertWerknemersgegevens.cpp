@@ -47,7 +47,7 @@ struct NieuweWerknemerKolommen {
 };
 
 // The employees of an employer with the number of versions each has, in number order.
-const char* const WerknemersSql = "select [Werknemersnummer], count(*) as [Versies] from [Werknemersgegevens] "
+const char* const WerknemerVersiesSql = "select [Werknemersnummer], count(*) as [Versies] from [Werknemersgegevens] "
                                   "where [Werkgeversnummer] = :WGNr group by [Werknemersnummer] "
                                   "order by [Werknemersnummer]";
 // The versions of one employee, newest first: the version index read backwards, so only the newest are read.
@@ -58,7 +58,7 @@ class WerknemerConversie {
 public:
     explicit WerknemerConversie(run::Conversion& conversion)
         : m_conversion(conversion), m_target(conversion.newConn, "Werknemersgegevens"),
-          m_werknemers(conversion.oldConn, WerknemersSql), m_source(conversion.oldConn, VersiesSql),
+          m_werknemers(conversion.oldConn, WerknemerVersiesSql), m_source(conversion.oldConn, VersiesSql),
           m_fondsen(conversion.newConn)
     {
         m_target.open();

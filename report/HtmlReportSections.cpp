@@ -4,6 +4,7 @@
 #include "report/HtmlText.h"
 #include "report/MoneyFindingText.h"
 #include "report/MoneySources.h"
+#include "report/ReconciliationText.h"
 
 #include <map>
 #include <utility>
@@ -32,20 +33,6 @@ std::string ruleText(const std::string& rule)
     if (rule == moneyrule::AccountWithoutNumber)
         return "vervalt bij rekening zonder nummer en IBAN";
     return "ongewijzigd";
-}
-
-std::string reasonText(const std::string& reason)
-{
-    static const std::map<std::string, std::string> texts = {
-        {leftbehind::EmployerNotSelected, "werkgever niet geselecteerd"},
-        {leftbehind::EmployeeLeftBefore2024, "uit dienst vóór 2024"},
-        {leftbehind::EmployeeDeleted, "verwijderd"},
-        {leftbehind::EmployeeNotSelected, "niet geselecteerd"},
-        {leftbehind::WageComponentNotSelected, "looncomponent niet geselecteerd"},
-        {leftbehind::FundNotSelected, "sociaal fonds niet geselecteerd"},
-    };
-    const auto text = texts.find(reason);
-    return text == texts.end() ? reason : text->second;
 }
 
 // The 2023 source as a reader of the report knows it: "Cumulatieven: CumOpbouwVakantiedagen − CumOpname...".
@@ -139,7 +126,7 @@ std::string employerSection(const EmployerMoney& employer, const MoneyReconcilia
         text += "<table class=\"narrow\"><thead><tr><th class=\"n\">Werknemer</th><th>Niet overgenomen, "
                 "reden</th></tr></thead><tbody>";
         for (const auto& [employee, reason] : employer.employeesLeftBehind)
-            text += "<tr>" + cell(number(employee), "n") + cell(html(reasonText(reason))) + "</tr>";
+            text += "<tr>" + cell(number(employee), "n") + cell(html(leftBehindReasonText(reason))) + "</tr>";
         text += "</tbody></table>";
     }
     text += "<h3>Afstemming van de bedragen</h3><table class=\"money\"><thead><tr><th>2024</th>"
@@ -189,7 +176,7 @@ std::string stepsSection(const Reconciliation& reconciliation)
         std::string reasons;
         for (const auto& [reason, count] : step.leftBehind) {
             leftBehind += count;
-            reasons += (reasons.empty() ? "" : "; ") + reasonText(reason) + ": " + number(count);
+            reasons += (reasons.empty() ? "" : "; ") + leftBehindReasonText(reason) + ": " + number(count);
         }
         if (step.rowsRead2023 == 0 && step.rowsWritten2024 == 0 && step.rowsDeleted2024 == 0 && leftBehind == 0)
             continue;

@@ -7,7 +7,22 @@ namespace pxl::run {
 
 namespace {
 
-std::string reasonText(const std::string& reason)
+std::string row(const std::string& name, std::size_t width, const std::vector<std::int64_t>& figures)
+{
+    std::string line(2, ' ');
+    line += name;
+    line.append(width - std::min(width, name.size()), ' ');
+    char cell[32];
+    for (const std::int64_t figure : figures) {
+        std::snprintf(cell, sizeof cell, " %11lld", static_cast<long long>(figure));
+        line += cell;
+    }
+    return line + "\n";
+}
+
+} // namespace
+
+std::string leftBehindReasonText(const std::string& reason)
 {
     if (reason == leftbehind::EmployerNotSelected)
         return "werkgever niet geselecteerd";
@@ -23,21 +38,6 @@ std::string reasonText(const std::string& reason)
         return "sociaal fonds niet geselecteerd";
     return reason;
 }
-
-std::string row(const std::string& name, std::size_t width, const std::vector<std::int64_t>& figures)
-{
-    std::string line(2, ' ');
-    line += name;
-    line.append(width - std::min(width, name.size()), ' ');
-    char cell[32];
-    for (const std::int64_t figure : figures) {
-        std::snprintf(cell, sizeof cell, " %11lld", static_cast<long long>(figure));
-        line += cell;
-    }
-    return line + "\n";
-}
-
-} // namespace
 
 std::string reconciliationText(const Reconciliation& reconciliation)
 {
@@ -75,7 +75,7 @@ std::string reconciliationText(const Reconciliation& reconciliation)
         line.pop_back();
         std::string reasons;
         for (const auto& [reason, rows] : step.leftBehind)
-            reasons += (reasons.empty() ? "  " : ", ") + reasonText(reason) + ": " + std::to_string(rows);
+            reasons += (reasons.empty() ? "  " : ", ") + leftBehindReasonText(reason) + ": " + std::to_string(rows);
         text += line + reasons + "\n";
     }
     if (!reconciliation.warnings.empty()) {

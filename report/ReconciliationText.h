@@ -11,4 +11,7 @@ namespace pxl::run {
 // the 2023 rows left behind by reason. In the language of the dialogs.
 std::string reconciliationText(const Reconciliation& reconciliation);
 
+// Why 2023 rows were left behind, in the language of the dialogs ("werknemer niet geselecteerd").
+std::string leftBehindReasonText(const std::string& reason);
+
 } // namespace pxl::run

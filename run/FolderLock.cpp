@@ -1,5 +1,6 @@
 #include "run/FolderLock.h"
 
+#include "db/DbError.h"
 #include "db/FileProblem.h"
 
 #include <cerrno>
@@ -15,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const NoWriteRights = "U heeft geen schrijfrechten in deze directory.";
 
 bool sameFile(int fd, const fs::path& file)
 {
@@ -55,7 +55,7 @@ FolderLock::FolderLock(const fs::path& folder) : m_file(folder / FolderLockName)
         if (m_fd < 0) {
             const int error = errno;
             if (error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR)
-                throw std::runtime_error(db::withFileCause(NoWriteRights, folder,
+                throw std::runtime_error(db::withFileCause(db::NoWriteRights, folder,
                                                            db::folderCause(folder, {error, std::generic_category()})));
             throw std::runtime_error("Kon het slot van de conversie \"" + m_file.string() +
                                      "\" niet aanmaken: " + std::strerror(error) + ".");

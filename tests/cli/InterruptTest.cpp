@@ -13,14 +13,6 @@
 namespace pxl::test {
 namespace {
 
-std::string fileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Ctrl-C, and the end of a session or the system (SIGHUP, SIGTERM) alike, set the cancel flag: the run ends
 // as a cancelled run, its working copy is removed and the 2024 database stays as it was.
 class InterruptTest : public CliRun, public ::testing::WithParamInterface<int> {};
@@ -34,18 +26,18 @@ TEST_P(InterruptTest, CancelsTheRunAndLeavesThe2024DatabaseAlone)
 
     // Interrupt as soon as the run has started working.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (fileText(errors).find("Databases openen") == std::string::npos && !run.finished() &&
+    while (fileBytes(errors).find("Databases openen") == std::string::npos && !run.finished() &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     run.kill(GetParam());
     const int status = run.wait();
 
-    const std::string output = fileText(scratch / "interrupt.out");
-    ASSERT_EQ(status, 3) << output << fileText(errors);
+    const std::string output = fileBytes(scratch / "interrupt.out");
+    ASSERT_EQ(status, 3) << output << fileBytes(errors);
     EXPECT_NE(output.find("Conversie mislukt."), std::string::npos) << output;
     EXPECT_NE(output.find("De conversie is voortijdig afgebroken door gebruiker."), std::string::npos);
     // The last status line says how the run ended, not which step it was in.
-    const std::string errorText = fileText(errors);
+    const std::string errorText = fileBytes(errors);
     const auto lastStatus = errorText.rfind("\n[");
     ASSERT_NE(lastStatus, std::string::npos) << errorText;
     EXPECT_EQ(errorText.substr(errorText.find("] ", lastStatus) + 2), "Conversie afgebroken door gebruiker.\n")

@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "run/ConversionRun.h"
+#include "support/DatabaseFileChecks.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,14 +23,6 @@ std::vector<std::pair<int, int>> counters(const std::string& text, const std::st
     return found;
 }
 
-std::string fileText(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(CliRun, TheScreenAndTheLogCountTheSameSteps)
 {
     folders.werkgever2023(1, "Aannemer Aarts");
@@ -39,7 +32,7 @@ TEST_F(CliRun, TheScreenAndTheLogCountTheSameSteps)
 
     ASSERT_EQ(result.status, 0) << result.err;
     const auto onScreen = counters(result.err, "\\[");
-    const auto inLog = counters(fileText(folders.newFolder() / "pxlconv.log"), "Stap ");
+    const auto inLog = counters(fileBytes(folders.newFolder() / "pxlconv.log"), "Stap ");
     ASSERT_FALSE(onScreen.empty()) << result.err;
     ASSERT_FALSE(inLog.empty());
     for (const auto& [step, count] : onScreen)
