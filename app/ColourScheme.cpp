@@ -20,8 +20,8 @@ QPushButton { background-color: #0CA8D2; color: white; border: 1px solid #0A86A8
               padding: 1px 2px; }
 QPushButton:hover { background-color: #19B6E0; }
 QPushButton:pressed { background-color: #0A8FB3; }
-QPushButton:focus { border: 1px solid #10303A; }
 QPushButton:default { border: 2px solid #10303A; }
+QPushButton:focus { border: 2px solid #FFB400; }
 QPushButton:disabled { background-color: #B6E5F2; color: #5C8791; border: 1px solid #A3D3E0; }
 QListWidget, QListView, QTableView, QStatusBar { background-color: white; }
 QHeaderView::section { background-color: #E02E34; color: white; padding: 2px 4px; border: 0px;

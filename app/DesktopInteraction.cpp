@@ -5,6 +5,7 @@
 #include "app/RestoreDialog.h"
 #include "app/SelectionDialog.h"
 #include "app/StartDialog.h"
+#include "app/Startup.h"
 #include "controls/FlatButton.h"
 #include "report/ProgressEstimate.h"
 
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QUrl>
+#include <filesystem>
 
 #include <utility>
 
@@ -51,7 +53,7 @@ class NormalCursor {
 DesktopInteraction::DesktopInteraction(TfrmMain& window) : m_window(window)
 {
     documentOpener = [](const std::string& file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
     };
     reportOpener = [](const std::string& file) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
@@ -87,7 +89,9 @@ void DesktopInteraction::setProgressRange(int minimum, int maximum)
 
 void DesktopInteraction::setProgress(int position)
 {
-    m_window.pgMain->setValue(position);
+    // After a cancel the steps that are skipped still count; the bar stays where the run was stopped.
+    if (!m_window.runState().Annuleren)
+        m_window.pgMain->setValue(position);
     flushStatus();
     // The bar and the status show the step at once, even before the next pump; the rest of the window
     // has not changed.
@@ -97,8 +101,9 @@ void DesktopInteraction::setProgress(int position)
 
 void DesktopInteraction::showProgress(const run::ProgressReport& report)
 {
-    m_window.stTijdOver->setText(report.secondsLeft ? fromUtf8("nog " + run::formatTimeLeft(*report.secondsLeft))
-                                                    : QString());
+    // No time left after a cancel, nor under a second of it: "nog 0:00" would stand beside a full bar.
+    const bool shown = report.secondsLeft && *report.secondsLeft >= 0.5 && !m_window.runState().Annuleren;
+    m_window.stTijdOver->setText(shown ? fromUtf8("nog " + run::formatTimeLeft(*report.secondsLeft)) : QString());
 }
 
 void DesktopInteraction::processEvents()
@@ -145,7 +150,7 @@ void DesktopInteraction::showPlainMessage(const std::string& text)
 {
     flushStatus();
     NormalCursor cursor;
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), fromUtf8(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, QString(ApplicationTitle), fromUtf8(text), QMessageBox::Ok,
                     owner());
     box.setObjectName("plainMessage");
     box.setTextFormat(Qt::PlainText);
@@ -183,8 +188,14 @@ int DesktopInteraction::showResultWithReport(void (TfrmMessage::*init)(const QSt
 
 void DesktopInteraction::openDocument(const std::string& file)
 {
-    if (documentOpener)
-        documentOpener(file);
+    if (documentOpener && documentOpener(file))
+        return;
+    // Through the run, so that the warning is in its log too.
+    run::Interaction& run = m_window.runInteraction() ? *m_window.runInteraction() : *this;
+    run.showWarning("Rapport niet geopend.",
+                    "Het overzicht van de werknemers zonder IBAN is geschreven, maar er is geen programma om het "
+                    "mee te openen. U vindt het in \"" +
+                        std::filesystem::absolute(file).lexically_normal().string() + "\".");
 }
 
 int DesktopInteraction::chooseStart()

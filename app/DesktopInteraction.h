@@ -40,8 +40,9 @@ class DesktopInteraction : public run::Interaction {
     void flushStatus();
     EventPump& pump() { return m_pump; }
 
-    // Opens a written report; the desktop's opener unless replaced (the tests record instead).
-    std::function<void(const std::string&)> documentOpener;
+    // Opens a written report; the desktop's opener unless replaced (the tests record instead). False when
+    // nothing opened it.
+    std::function<bool(const std::string&)> documentOpener;
 
     // Opens the conversion report from the result message; false when there is no opener, and the message then
     // says where the report is. The desktop's opener unless replaced (the tests record instead).

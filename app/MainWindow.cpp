@@ -4,6 +4,7 @@
 #include "app/BrowseDialog.h"
 #include "app/HelpTexts.h"
 #include "app/MessageDialog.h"
+#include "app/Startup.h"
 #include "app/OptionsDialog.h"
 #include "controls/FlatButton.h"
 #include "db/OpenDatabases.h"
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const WindowTitle = "Paxelon 2024 conversie";
 constexpr int ClientWidth = 565;
 // The window height of 271 holds the title bar; what the program draws is the rest.
 constexpr int ClientHeight = 244;
@@ -59,7 +59,7 @@ template <typename Handler> void guarded(QWidget* parent, Handler&& handler)
     try {
         handler();
     } catch (const std::exception& error) {
-        QMessageBox::critical(parent, QApplication::applicationDisplayName(), QString::fromStdString(error.what()));
+        QMessageBox::critical(parent, QString(ApplicationTitle), QString::fromStdString(error.what()));
     }
 }
 
@@ -108,7 +108,7 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::buildWindow()
 {
-    setWindowTitle(WindowTitle);
+    setWindowTitle(ApplicationTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -241,7 +241,7 @@ void TfrmMain::FormActivate()
     const std::string registered = settings.value("PXL2023.Path");
     if (!registered.empty())
         edtOldDB->setText(folderText(registered));
-    setWindowTitle(WindowTitle);
+    setWindowTitle(ApplicationTitle);
     gbRivmot->setTitle("Locatie van de PXL 2023 database");
     if (m_startOptions.firstArgument == "/d")
         edtOldDB->setText(folderText(fs::temp_directory_path()));
@@ -284,6 +284,8 @@ void TfrmMain::EnableControls(bool enabled)
 
 void TfrmMain::runStarted()
 {
+    // The controls go off once the start choice is made and the run begins, not while the start dialog asks.
+    EnableControls(false);
     if (!m_busyCursor) {
         m_busyCursor = true;
         QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -296,10 +298,16 @@ void TfrmMain::btnStartClick()
         return;
     m_running = true;
     m_closeAfterRun = false;
-    EnableControls(false);
     guarded(this, [this] {
         run::Conversion conversion(m_state, m_interaction, conversionSettings());
-        m_lastOutcome = run::btnStartClick(conversion);
+        m_run = &conversion;
+        try {
+            m_lastOutcome = run::btnStartClick(conversion);
+        } catch (...) {
+            m_run = nullptr;
+            throw;
+        }
+        m_run = nullptr;
     });
     m_interaction.flushStatus();
     stTijdOver->clear();
@@ -319,6 +327,7 @@ void TfrmMain::btnStartClick()
 void TfrmMain::btnAnnuleerClick()
 {
     m_state.Annuleren = true;
+    stTijdOver->clear();
 }
 
 void TfrmMain::Button1Click()
@@ -381,7 +390,7 @@ void TfrmMain::FormClose()
     } catch (const std::exception& error) {
         // The program ends all the same: its own colours go with it, and a user must never be kept from
         // closing because the 2024 database went missing.
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromStdString(error.what()));
+        QMessageBox::critical(this, QString(ApplicationTitle), QString::fromStdString(error.what()));
     }
 }
 

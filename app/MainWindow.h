@@ -48,12 +48,15 @@ class TfrmMain : public QMainWindow {
     run::RunOutcome lastOutcome() const { return m_lastOutcome; }
     run::RunState& runState() { return m_state; }
     DesktopInteraction& interaction() { return m_interaction; }
+    // The running conversion's side of the interaction (it logs what passes), or nothing between runs.
+    run::Interaction* runInteraction() const { return m_run ? &m_run->interaction : nullptr; }
     TfrmOptions* options() const { return m_options; }
     const ColourScheme& colourScheme() const { return m_colours; }
     std::filesystem::path newFolder() const;
     std::filesystem::path oldFolder() const;
 
-    // Called by the interaction when the run's steps begin: the busy cursor until the run ends.
+    // Called by the interaction when the run's steps begin, after the start choice: the controls off and the
+    // busy cursor until the run ends.
     void runStarted();
 
     QProgressBar* pgMain;
@@ -98,6 +101,7 @@ class TfrmMain : public QMainWindow {
     TfrmOptions* m_options = nullptr;
     bool m_activated = false;
     bool m_running = false;
+    run::Conversion* m_run = nullptr; // the conversion of the run in progress
     bool m_busyCursor = false;
     bool m_closeAfterRun = false;
     bool m_closeConfirmed = false;

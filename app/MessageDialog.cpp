@@ -4,6 +4,7 @@
 #include "controls/FlatButton.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -48,6 +49,27 @@ QString plainLines(QString text)
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
     return text;
+}
+
+// A quoted full path in an explanation stands on a line of its own, so that it is never read as part of
+// the sentence around it nor broken where the wrapping happens to fall.
+QString pathsOnOwnLines(QString text)
+{
+    static const QRegularExpression quotedPath(R"( *("/[^"\n]*"[.,:;]?) *)");
+    text.replace(quotedPath, "\n\\1\n");
+    while (text.endsWith('\n'))
+        text.chop(1);
+    return text;
+}
+
+// The widest line that must not be wrapped: a path line of the explanation.
+int widestPathLine(const QLabel* label)
+{
+    int widest = 0;
+    for (const QString& line : label->text().split('\n'))
+        if (line.startsWith("\"/"))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 2);
+    return widest;
 }
 
 int showMessage(void (TfrmMessage::*init)(const QString&, const QString&), const QString& text,
@@ -133,7 +155,7 @@ void TfrmMessage::init(Kind kind, const QString& text, const QString& explanatio
         break;
     }
     labText->setText(plainLines(text));
-    labExplanation->setText(plainLines(explanation));
+    labExplanation->setText(pathsOnOwnLines(plainLines(explanation)));
     const bool question = kind == Kind::Question;
     btnRight->setText(question ? (dutch ? "&Annuleren" : "&Cancel") : "&Ok");
     btnRight->setModalResult(question ? ResultCancel : 1);
@@ -172,7 +194,10 @@ void TfrmMessage::ArrangeLayout()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->availableGeometry().height() : 768;
     fitLabel(labText, textMaxWidth, screenHeight - IconTop - 30);
-    fitLabel(labExplanation, ExplanationMaxWidth, 100000);
+    // A path line widens the explanation rather than wrap, up to the screen's width.
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    const int widest = std::max(ExplanationMaxWidth, screenWidth - 40);
+    fitLabel(labExplanation, std::clamp(widestPathLine(labExplanation), ExplanationMaxWidth, widest), 100000);
 
     // The heading stands centred beside the icon; a heading taller than the icon starts at its top.
     const int textTop = std::max(IconTop, IconTop + IconSize / 2 - labText->height() / 2);

@@ -35,24 +35,30 @@ TfrmWGSelect::TfrmWGSelect(const run::RestoreOffer& offer, QWidget* parent) : Di
     setObjectName("TfrmWGSelect");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(offer.caption.empty() ? QString("Herstellen werkgever") : QString::fromStdString(offer.caption));
-    setFixedSize(ClientWidth, ClientHeight);
     ToevoegenToegestaan = offer.toevoegenToegestaan;
 
     auto* panel2 = new QFrame(this);
     panel2->setObjectName("Panel2");
     panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel2->setLineWidth(1);
-    panel2->setGeometry(2, 2, ClientWidth - 4, ClientHeight - ButtonBarHeight - 4);
+    // The line about the employer names it and its LB number in full: a long name wraps, and what the
+    // wrapping adds makes the dialog taller.
     lblWG = label(QString::fromStdString(offer.text), panel2, 10, 16, "lblWG");
-    Label2 = label("Selecteer één van de onderstaande werkgevers om te vervangen", panel2, 10, 40, "Label2");
+    lblWG->setWordWrap(true);
+    const int textWidth = ClientWidth - 4 - 2 * 10;
+    lblWG->setFixedSize(textWidth, lblWG->heightForWidth(textWidth));
+    const int extra = std::max(0, lblWG->height() - lblWG->fontMetrics().height());
+    setFixedSize(ClientWidth, ClientHeight + extra);
+    panel2->setGeometry(2, 2, ClientWidth - 4, ClientHeight + extra - ButtonBarHeight - 4);
+    Label2 = label("Selecteer één van de onderstaande werkgevers om te vervangen", panel2, 10, 40 + extra, "Label2");
     // Stands right after the line it completes, however wide the font makes that line.
-    lblKiesToevoegen =
-        label("of kies \"Toevoegen\"", panel2, std::max(324, Label2->geometry().right() + 5), 40, "lblKiesToevoegen");
+    lblKiesToevoegen = label("of kies \"Toevoegen\"", panel2, std::max(324, Label2->geometry().right() + 5),
+                             40 + extra, "lblKiesToevoegen");
     lblKiesToevoegen->hide();
 
     dbgridWerkgevers = new QTableView(panel2);
     dbgridWerkgevers->setObjectName("dbgridWerkgevers");
-    dbgridWerkgevers->setGeometry(7, 60, 527 - 4, 186);
+    dbgridWerkgevers->setGeometry(7, 60 + extra, 527 - 4, 186);
     dbgridWerkgevers->setModel(new CandidateModel(offer.candidates, dbgridWerkgevers));
     dbgridWerkgevers->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgridWerkgevers->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -70,7 +76,7 @@ TfrmWGSelect::TfrmWGSelect(const run::RestoreOffer& offer, QWidget* parent) : Di
 
     auto* pnlButtons = new QFrame(this);
     pnlButtons->setObjectName("pnlButtons");
-    pnlButtons->setGeometry(0, ClientHeight - ButtonBarHeight, ClientWidth, ButtonBarHeight);
+    pnlButtons->setGeometry(0, height() - ButtonBarHeight, ClientWidth, ButtonBarHeight);
     btnVervangen = new controls::TVRXFlatButton("&Vervangen", pnlButtons);
     btnToevoegen = new controls::TVRXFlatButton("&Toevoegen", pnlButtons);
     btnAnnuleren = new controls::TVRXFlatButton("&Annuleren", pnlButtons);

@@ -6,6 +6,7 @@
 #include "controls/FlatButton.h"
 
 #include <QFrame>
+#include <QLabel>
 
 namespace pxl::app {
 
@@ -38,6 +39,7 @@ FormLook lookOf(run::SelectionKind kind)
 
 constexpr int ClientWidth = 622;
 constexpr int ClientHeight = 320;
+constexpr int CaptionMargin = 6;
 
 } // namespace
 
@@ -54,14 +56,29 @@ SelectionDialog::SelectionDialog(const run::SelectionOffer& offer, QWidget* pare
     setWindowTitle(QString::fromStdString(offer.caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     setEscapeCloses(false);
-    setFixedSize(ClientWidth, ClientHeight);
+    // The window manager shortens a caption that is wider than the dialog, so a dialog about one employer
+    // also names it inside, above the lists.
+    int captionHeight = 0;
+    if (offer.werkgeversnummer >= 0) {
+        lblCaption = new QLabel(QString::fromStdString(offer.caption), this);
+        lblCaption->setObjectName("lblCaption");
+        lblCaption->setTextFormat(Qt::PlainText);
+        lblCaption->setWordWrap(true);
+        QFont bold = lblCaption->font();
+        bold.setBold(true);
+        lblCaption->setFont(bold);
+        const int width = ClientWidth - 2 * CaptionMargin;
+        lblCaption->setGeometry(CaptionMargin, CaptionMargin, width, lblCaption->heightForWidth(width));
+        captionHeight = lblCaption->height() + CaptionMargin;
+    }
+    setFixedSize(ClientWidth, ClientHeight + captionHeight);
 
     auto* pnlButtons = new QFrame(this);
     pnlButtons->setObjectName("pnlButtons");
-    pnlButtons->setGeometry(0, ClientHeight - look.buttonBarHeight, ClientWidth, look.buttonBarHeight);
+    pnlButtons->setGeometry(0, height() - look.buttonBarHeight, ClientWidth, look.buttonBarHeight);
     auto* pnlMain = new QFrame(this);
     pnlMain->setObjectName("pnlMain");
-    pnlMain->setGeometry(0, 0, ClientWidth, ClientHeight - look.buttonBarHeight);
+    pnlMain->setGeometry(0, captionHeight, ClientWidth, ClientHeight - look.buttonBarHeight);
 
     VRXDualListBox1 = new controls::TVRXDualListBox(pnlMain);
     VRXDualListBox1->setGeometry(2, look.listTop, 617, 279);

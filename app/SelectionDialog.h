@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class QLabel;
+
 namespace pxl::controls {
 class TVRXDualListBox;
 class TVRXFlatButton;
@@ -27,6 +29,8 @@ class SelectionDialog : public DialogBase {
     controls::TVRXFlatButton* btnNewQuestion;
     controls::TVRXFlatButton* Button1;
     controls::TVRXFlatButton* btnVolgende;
+    // The caption once more, inside the dialog: only in the dialogs about one employer.
+    QLabel* lblCaption = nullptr;
 
   private:
     void fill(const run::SelectionOffer& offer);

@@ -1,20 +1,21 @@
 #include "app/Startup.h"
 
 #include "app/InstanceLocks.h"
+#include "app/Language.h"
 #include "app/MainWindow.h"
 #include "controls/LibraryVersion.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <cstring>
 
 namespace pxl::app {
 
 namespace {
-
-const char* const ApplicationTitle = "Paxelon 2024 conversie";
 
 struct ExpectedVersion {
     const char* (*actual)();
@@ -46,8 +47,16 @@ bool CheckLibraryVersions()
 void prepareApplication()
 {
     QApplication::setApplicationName("pxlconv");
-    QApplication::setApplicationDisplayName(ApplicationTitle);
     QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
+    // Qt's own dialogs (the file dialog of "Bladeren...") speak the program's language.
+    if (IsNederlands()) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLocale(QLocale::Dutch, QLocale::Netherlands), "qtbase", "_",
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
     // The forms are laid out for a font of 11 pixels, as the payroll program's forms are.
     QFont font = QApplication::font();
     font.setPixelSize(11);

@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace pxl::controls {
 
@@ -54,12 +56,16 @@ TVRXDualListBox::TVRXDualListBox(QWidget* parent) : QFrame(parent)
         m_lists[index(side)] = list;
         m_captions[index(side)] = label;
         connect(list, &TVRXDLBListBox::dropped, this, [this, side](QPoint at) { dropFrom(side, at); });
+        connect(list, &TVRXDLBListBox::moveRequested, this,
+                side == TListBoxID::SOURCE ? &TVRXDualListBox::MoveSelectedToDestination
+                                           : &TVRXDualListBox::MoveSelectedToSource);
     }
     for (int number = 1; number <= 4; ++number) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString("TVRXDLBSpeedButton%1").arg(number));
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // In the tab order between the lists, so that lines move without a mouse.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setIconSize(QSize(16, 16));
         m_buttons[number - 1] = button;
     }
@@ -306,6 +312,13 @@ void TVRXDualListBox::layoutParts()
         m_buttons[number]->setGeometry((width() - ButtonWidth) / 2, places[number].top, ButtonWidth, ButtonHeight);
         m_buttons[number]->setVisible(true);
     }
+    // Tab goes from the left list through the arrows, top to bottom, to the right list.
+    std::array<QWidget*, 4> arrows{m_buttons[0], m_buttons[1], m_buttons[2], m_buttons[3]};
+    std::sort(arrows.begin(), arrows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    QWidget* previous = list(m_leftListBox);
+    for (QWidget* arrow : arrows)
+        setTabOrder(std::exchange(previous, arrow), arrow);
+    setTabOrder(previous, list(m_leftListBox == TListBoxID::SOURCE ? TListBoxID::DESTINATION : TListBoxID::SOURCE));
     // Unlike a bare layout pass, the buttons keep following the lines: lines filled in before the first
     // resize stay movable.
     UpdateButtons();

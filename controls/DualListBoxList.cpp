@@ -1,6 +1,7 @@
 #include "controls/DualListBoxList.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace pxl::controls {
@@ -10,7 +11,11 @@ TVRXDLBListBox::TVRXDLBListBox(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(false);
     setAcceptDrops(false);
-    setUniformItemSizes(true);
+    // A line is never shortened: a list scrolls sideways to the end of its longest line. Lines of their own
+    // width (not the first line's for all) let the scroll range reach that end.
+    setTextElideMode(Qt::ElideNone);
+    setUniformItemSizes(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TVRXDLBListBox::mousePressEvent(QMouseEvent* event)
@@ -58,6 +63,18 @@ void TVRXDLBListBox::mouseReleaseEvent(QMouseEvent* event)
         }
     }
     QListWidget::mouseReleaseEvent(event);
+}
+
+void TVRXDLBListBox::keyPressEvent(QKeyEvent* event)
+{
+    // Without a selection Enter goes on to the dialog's default button.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && !selectedItems().isEmpty()) {
+        emit moveRequested();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 } // namespace pxl::controls

@@ -9,6 +9,7 @@ namespace pxl::controls {
 // One of the two lists of the dual list box. Dragging its selected lines starts when the mouse moves past
 // the platform's drag distance with only the left button held and no Shift, Ctrl or Alt; releasing the
 // button reports where the lines were dropped. Only the dual list box listens, so a drag never leaves it.
+// Enter with lines selected asks to move them to the other list.
 class TVRXDLBListBox : public QListWidget {
     Q_OBJECT
   public:
@@ -19,11 +20,14 @@ class TVRXDLBListBox : public QListWidget {
   signals:
     // The user released a drag of this list's selected lines at `globalPosition`.
     void dropped(QPoint globalPosition);
+    // Enter was pressed on the selected lines.
+    void moveRequested();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QPoint m_pressPosition;

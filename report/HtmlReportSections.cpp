@@ -6,7 +6,6 @@
 #include "report/MoneySources.h"
 #include "report/ReconciliationText.h"
 
-#include <map>
 #include <utility>
 #include <string>
 

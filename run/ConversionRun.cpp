@@ -32,6 +32,7 @@
 #include "tables/Kenmerken.h"
 #include "tables/KopieerTabel.h"
 #include "tables/MaandAangifteInstellingen.h"
+#include "tables/PincodeWaarschuwing.h"
 #include "tables/Rekeningen.h"
 #include "tables/WerknemersZonderIBAN.h"
 #include "wagecomponents/ConvertHeffingsTabel.h"
@@ -335,6 +336,7 @@ RunOutcome btnStartClick(Conversion& conversion, const std::vector<RunStep>& ste
         return RunOutcome::NotStarted;
     }
     logRunMode(conversion);
+    tables::WaarschuwZonderPincodeSleutel(conversion);
     state.Annuleren = false;
     return RunConversion(conversion, steps);
 }

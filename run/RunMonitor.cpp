@@ -167,7 +167,8 @@ void RunMonitor::showPlainMessage(const std::string& text)
 
 void RunMonitor::openDocument(const std::string& file)
 {
-    m_log.write("Document geopend: " + file);
+    // Whether an opener took it only the front end knows; one that could not says so in a warning of the run.
+    m_log.write("Document openen: " + file);
     m_frontEnd.openDocument(file);
 }
 

@@ -132,12 +132,9 @@ class HeleTabelKopie {
             m_sleutelGevraagd = true;
             std::string probleem;
             m_sleutel = m_pincode ? m_pincode(probleem) : std::nullopt;
+            // The user heard before the run that the password stays last year's; here only the log.
             if (!m_sleutel)
-                m_conversion.interaction.showWarning(
-                    "Pincode wachtwoord niet bijgewerkt.",
-                    "Het pincode wachtwoord van de maandaangifte-instellingen is ongewijzigd overgenomen: " + probleem +
-                        ". Stel PincodeKey, PincodeMask en PincodePrefix in het instellingenbestand in, of "
-                        "PXL_PINCODE_KEY, PXL_PINCODE_MASK en PXL_PINCODE_PREFIX in de omgeving.");
+                m_conversion.monitor.log().write("Pincode wachtwoord ongewijzigd overgenomen: " + probleem);
         }
         return m_sleutel ? m_sleutel->pincodeVoorNieuwJaar(opgeslagen) : opgeslagen;
     }

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     options.oldFolder = work / "demo" / "2023";
     options.newFolder = work / "demo" / "2024";
     pxl::app::TfrmMain window(options);
-    window.interaction().documentOpener = [](const std::string&) {};
+    window.interaction().documentOpener = [](const std::string&) { return true; };
     window.Initialize();
     window.move(40, 40);
     window.show();

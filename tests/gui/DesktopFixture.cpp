@@ -40,7 +40,10 @@ app::TfrmMain& DesktopTest::openWindow(app::DesktopOptions options)
     if (!options.newFolder)
         options.newFolder = newFolder();
     window = std::make_unique<app::TfrmMain>(options);
-    window->interaction().documentOpener = [this](const std::string& file) { openedDocuments.push_back(file); };
+    window->interaction().documentOpener = [this](const std::string& file) {
+        openedDocuments.push_back(file);
+        return openerWorks;
+    };
     window->interaction().reportOpener = [this](const std::string& file) {
         openedReports.push_back(file);
         return reportOpenerAvailable;

@@ -42,6 +42,7 @@ class DesktopTest : public ::testing::Test {
     ModalScript script;
     std::unique_ptr<app::TfrmMain> window;
     std::vector<std::string> openedDocuments;
+    bool openerWorks = true; // whether the recorded opener reports the document as opened
     // The reports the result message opened, and whether the desktop has an opener for them.
     std::vector<std::string> openedReports;
     bool reportOpenerAvailable = true;

@@ -2,6 +2,7 @@
 #include "TablesFixture.h"
 #include "run/Settings.h"
 #include "tables/KopieerTabel.h"
+#include "tables/PincodeWaarschuwing.h"
 #include "tables/PincodeWachtwoord.h"
 #include "tables/Windows1252.h"
 
@@ -155,7 +156,7 @@ TEST_F(PincodeKopieTest, DefaultOrEmptyPasswordBecomesTheNewDefaultOthersStay)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(PincodeKopieTest, WithoutSettingsThePasswordIsCopiedUnchangedWithOneWarning)
+TEST_F(PincodeKopieTest, WithoutSettingsThePasswordIsCopiedUnchangedWithoutADialog)
 {
     const std::string standaard = opgeslagen("PXL2023");
     instelling(1, standaard);
@@ -170,10 +171,34 @@ TEST_F(PincodeKopieTest, WithoutSettingsThePasswordIsCopiedUnchangedWithOneWarni
     ASSERT_EQ(copied.size(), 2u);
     EXPECT_EQ(copied[0]["pincodepwd"], txt(standaard.c_str()));
     EXPECT_EQ(copied[1]["pincodepwd"], txt(""));
+    // The user heard it before the run (below); the step does not stop the run again.
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(PincodeKopieTest, BeforeTheRunAMissingKeyIsSaidInTheUsersWords)
+{
+    const auto zonderSleutel = [](std::string& probleem) {
+        probleem = "PincodeMask moet een getal van 0 tot en met 255 zijn";
+        return std::optional<PincodeSleutel>();
+    };
+    // Nothing to renew: last year has no monthly-declaration settings.
+    tables::WaarschuwZonderPincodeSleutel(conversion, zonderSleutel);
+    EXPECT_TRUE(ui.messages.empty());
+
+    instelling(1, opgeslagen("PXL2023"));
+    tables::WaarschuwZonderPincodeSleutel(conversion, zonderSleutel);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, "warning");
-    EXPECT_THAT(ui.messages[0].explanation, ::testing::HasSubstr("PXL_PINCODE_KEY"));
-    verwachtGeenPincodeInBerichten();
+    EXPECT_EQ(ui.messages[0].text, "Pincode wachtwoord niet bijgewerkt.");
+    // What to do, not which variable or setting is wrong: that is for the log and the README.
+    for (const char* technisch : {"PXL_PINCODE", "PincodeMask", "omgeving"})
+        EXPECT_THAT(ui.messages[0].explanation, ::testing::Not(::testing::HasSubstr(technisch)));
+    EXPECT_THAT(ui.messages[0].explanation, ::testing::HasSubstr("Paxelon 2024"));
+
+    ui.messages.clear();
+    tables::WaarschuwZonderPincodeSleutel(conversion,
+                                          [](std::string&) { return std::optional<PincodeSleutel>(testSleutel()); });
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(PincodeKopieTest, NoSettingsRowNoQuestionForTheKey)

@@ -5,6 +5,7 @@
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,6 +114,28 @@ TEST_F(DemoRunTest, CancelDuringACopyLeavesThe2024DatabaseAsItWas)
     EXPECT_TRUE(fileText(database()) == before);
     EXPECT_FALSE(fs::exists(settings.newFolder / "WERKNEMERS_ZONDER_IBAN.TXT"));
     EXPECT_FALSE(fs::exists(settings.newFolder / "rivmot2.mdb"));
+}
+
+TEST_F(DemoRunTest, WithoutAPincodeKeyTheUserHearsItOnceBeforeTheFirstDialog)
+{
+    for (const char* name : {"PXL_PINCODE_KEY", "PXL_PINCODE_MASK", "PXL_PINCODE_PREFIX"})
+        ::unsetenv(name);
+    const auto pincodeWarnings = [this] {
+        return std::count_if(ui.messages.begin(), ui.messages.end(), [](const auto& message) {
+            return message.kind == "warning" && message.text == "Pincode wachtwoord niet bijgewerkt.";
+        });
+    };
+    long warningsBeforeSelection = -1;
+    ui.selectionAnswers.push_back([&](const run::SelectionOffer& offer) {
+        warningsBeforeSelection = pincodeWarnings();
+        return acceptOffer()(offer);
+    });
+
+    ASSERT_EQ(start(), run::RunOutcome::Succeeded);
+    EXPECT_EQ(warningsBeforeSelection, 1);
+    EXPECT_EQ(pincodeWarnings(), 1);
+    // The reason stands in the run log.
+    EXPECT_THAT(fileText(settings.newFolder / "pxlconv.log"), ::testing::HasSubstr("PincodeKey"));
 }
 
 } // namespace
