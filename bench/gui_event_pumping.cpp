@@ -1,7 +1,8 @@
 // What handling window events costs a run. The same conversion of the demo administration runs twice
 // over: headless (events never handled) and through the desktop program's interaction with its main
 // window shown, where the engine asks for events after every row and the pump handles them at most every
-// few milliseconds. Prints both times, the time spent inside the pump and its share of the run.
+// few milliseconds. Prints both times, the time spent inside the pump and its share of the run, and the
+// longest time the engine went without asking for events: how long a key press can wait for an answer.
 // Usage: bench_gui_event_pumping [employers] [employees-per-employer]   (offscreen platform by default)
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -31,6 +34,7 @@ class AnsweringInteraction : public pxl::run::Interaction {
 
     void setStatus(const std::string& text) override
     {
+        m_status = text;
         if (m_events)
             m_events->setStatus(text);
     }
@@ -46,9 +50,17 @@ class AnsweringInteraction : public pxl::run::Interaction {
     }
     void processEvents() override
     {
+        const auto now = Clock::now();
+        if (m_lastRequest && now - *m_lastRequest > m_longestGap) {
+            m_longestGap = now - *m_lastRequest;
+            m_longestGapStatus = m_status;
+        }
+        m_lastRequest = now;
         if (m_events)
             m_events->processEvents();
     }
+    double longestGapSeconds() const { return std::chrono::duration<double>(m_longestGap).count(); }
+    const std::string& longestGapStatus() const { return m_longestGapStatus; }
     int showError(const std::string& text, const std::string& explanation) override
     {
         std::fprintf(stderr, "%s\n%s\n", text.c_str(), explanation.c_str());
@@ -71,6 +83,10 @@ class AnsweringInteraction : public pxl::run::Interaction {
 
   private:
     pxl::run::Interaction* m_events;
+    std::string m_status;
+    std::optional<Clock::time_point> m_lastRequest;
+    Clock::duration m_longestGap{};
+    std::string m_longestGapStatus;
 };
 
 struct RunTime {
@@ -78,6 +94,8 @@ struct RunTime {
     double pumpSeconds = 0;
     long long requests = 0;
     long long pumps = 0;
+    double longestGap = 0;
+    std::string longestGapStatus;
 };
 
 void copyFolder(const fs::path& from, const fs::path& to)
@@ -102,6 +120,8 @@ RunTime convert(const fs::path& pristine, const fs::path& work, pxl::app::TfrmMa
     const pxl::run::RunOutcome outcome = pxl::run::btnStartClick(conversion);
     RunTime time;
     time.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    time.longestGap = interaction.longestGapSeconds();
+    time.longestGapStatus = interaction.longestGapStatus();
     if (outcome != pxl::run::RunOutcome::Succeeded) {
         std::fprintf(stderr, "the run did not succeed\n");
         std::exit(1);
@@ -161,6 +181,11 @@ int main(int argc, char** argv)
                 d.requests, d.pumps, d.pumps ? 1000.0 * d.seconds / static_cast<double>(d.pumps) : 0.0);
     std::printf("time inside the pump:                 %8.3f s = %.2f %% of the desktop run (goal: under 5 %%)\n",
                 d.pumpSeconds, 100.0 * d.pumpSeconds / d.seconds);
+    const auto worst = std::max_element(desktop.begin(), desktop.end(), [](const RunTime& a, const RunTime& b) {
+        return a.longestGap < b.longestGap;
+    });
+    std::printf("longest time without handling input:  %8.3f s, during \"%s\" (goal: under 0.2 s)\n",
+                worst->longestGap, worst->longestGapStatus.c_str());
     fs::remove_all(root);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "db/UsageCounter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -76,16 +77,31 @@ public:
     // reads it; nothing when the key is another or the lane did not read it (it failed or was stopped), and the
     // step reads it itself. Positions are taken in increasing order. Waiting rather than reading beside the
     // lane keeps what a step reads the same from run to run: a reader keeps what it read for the next key
-    // of its group.
-    std::optional<ReadAheadResult<Result>> take(std::size_t position, const Key& key)
+    // of its group. While it waits, `keepWaiting` is asked every few hundredths of a second, without the lock
+    // (the front end answers its user then); when it says no, the wait ends as if the lane had not read it.
+    std::optional<ReadAheadResult<Result>> take(std::size_t position, const Key& key,
+                                                const std::function<bool()>& keepWaiting = {})
     {
         std::unique_lock lock(m_mutex);
-        const bool foreseen = position < m_keys.size() && m_keys[position] == key;
+        bool foreseen = position < m_keys.size() && m_keys[position] == key;
         if (!foreseen) {
             m_passed = std::max(m_passed, position + 1);
         } else {
             const Lane& lane = m_lanes[m_laneOf[position]];
-            m_changed.wait(lock, [&] { return lane.next > position || lane.finished; });
+            const auto ready = [&] { return lane.next > position || lane.finished; };
+            if (!keepWaiting) {
+                m_changed.wait(lock, ready);
+            } else {
+                while (!m_changed.wait_for(lock, WaitSlice, ready)) {
+                    lock.unlock();
+                    const bool waitOn = keepWaiting();
+                    lock.lock();
+                    if (!waitOn) {
+                        foreseen = false;
+                        break;
+                    }
+                }
+            }
         }
         m_taken = std::max(m_taken, position + 1);
         m_changed.notify_all(); // the lead moves on
@@ -112,6 +128,8 @@ public:
     }
 
 private:
+    static constexpr std::chrono::milliseconds WaitSlice{40};
+
     struct Lane {
         std::thread thread;
         std::size_t next = 0;            // the position after the last one the lane read or passed

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -88,6 +89,16 @@ struct Conversion {
     // The time of every step the last run finished, in run order; for reports and benchmarks.
     std::vector<StepTiming> stepTimings;
 
+    // What a step asks while it waits for work beside it: the front end answers its user, and a cancel ends the
+    // wait.
+    std::function<bool()> keepWaiting()
+    {
+        return [this] {
+            interaction.processEvents();
+            return !state.Annuleren;
+        };
+    }
+
     // Starts a check of the 2023 database beside the steps; `check` must hold copies of what it needs.
     void checkBeside(db::BackgroundIntegrityCheck::Check check)
     {
@@ -100,10 +111,7 @@ struct Conversion {
     // the caller then finds the cancel flag set.
     void waitForChecksBeside()
     {
-        const auto keepWaiting = [this] {
-            interaction.processEvents();
-            return !state.Annuleren;
-        };
+        const auto keepWaiting = this->keepWaiting();
         bool waited = integrityCheck.waitUntilPassed(keepWaiting);
         for (db::BackgroundIntegrityCheck& check : valueChecks)
             waited = waited && check.waitUntilPassed(keepWaiting);

@@ -75,7 +75,8 @@ class VakantiedagenConversie {
     {
         const int oudWerkgeversnummer = m_conversion.state.GetOldWGNummer(werkgeversnummer);
         if (m_vooruit) {
-            if (auto saldi = m_vooruit->take(positie, {werkgeversnummer, werknemersnummer, oudWerkgeversnummer})) {
+            if (auto saldi = m_vooruit->take(positie, {werkgeversnummer, werknemersnummer, oudWerkgeversnummer},
+                                             m_conversion.keepWaiting())) {
                 m_conversion.oldConn.noteRowsRead(saldi->rowsRead);
                 schrijf(werkgeversnummer, werknemersnummer, saldi->result);
                 return;

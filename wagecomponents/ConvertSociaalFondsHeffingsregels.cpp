@@ -113,7 +113,7 @@ private:
     std::vector<FondsDeelname> deelnames(int werkgeversnummer, std::size_t positie)
     {
         if (m_vooruit) {
-            if (auto gelezen = m_vooruit->take(positie, werkgeversnummer)) {
+            if (auto gelezen = m_vooruit->take(positie, werkgeversnummer, m_conversion.keepWaiting())) {
                 m_conversion.oldConn.noteRowsRead(gelezen->rowsRead);
                 return std::move(gelezen->result);
             }
