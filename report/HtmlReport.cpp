@@ -86,15 +86,24 @@ std::string page(const ReportFacts& facts, const std::string& content, bool firs
            content + "</td></tr></tbody></table>";
 }
 
+// Keeps the newest reports and removes the unfinished one a killed run left.
 void keepNewestReports(const fs::path& folder)
 {
+    const std::string unfinished = std::string(ReportExtension) + ".nieuw";
     std::vector<fs::path> reports;
+    std::vector<fs::path> leftOvers;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(ReportPrefix) && name.ends_with(ReportExtension) && entry.is_regular_file(error))
+        if (!name.starts_with(ReportPrefix) || !entry.is_regular_file(error))
+            continue;
+        if (name.ends_with(ReportExtension))
             reports.push_back(entry.path());
+        else if (name.ends_with(unfinished))
+            leftOvers.push_back(entry.path());
     }
+    for (const fs::path& leftOver : leftOvers)
+        fs::remove(leftOver, error);
     if (reports.size() <= ReportsKept)
         return;
     // The name holds the run's start, so the order of the names is the order of the runs.
