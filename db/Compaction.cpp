@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <system_error>
 
 namespace pxl::db {
@@ -18,11 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using StatementWatch = std::function<bool()>;
 
 // SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database.
-void vacuumInto(const fs::path& source, const fs::path& target)
+void vacuumInto(const fs::path& source, const fs::path& target, const StatementWatch& watch)
 {
     Connection connection;
+    connection.setStatementWatch(watch);
     connection.open(source, LockMode::Exclusive);
     Statement vacuum(connection.handle(), "VACUUM INTO :target");
     vacuum.bindNamed("target", target.string());
@@ -31,9 +34,10 @@ void vacuumInto(const fs::path& source, const fs::path& target)
 
 // The database that is about to replace the 2024 database is checked as a whole, indexes included: a write
 // that went wrong on its way to the disk must not become the payroll administration.
-void checkResultIsWhole(const fs::path& result)
+void checkResultIsWhole(const fs::path& result, const StatementWatch& watch)
 {
     Connection connection;
+    connection.setStatementWatch(watch);
     connection.open(result, LockMode::Shared, Access::ReadOnly);
     const std::string finding = integrityCheckFinding(connection);
     if (finding != "ok")
@@ -41,17 +45,17 @@ void checkResultIsWhole(const fs::path& result)
                       "\" doorstaat de integriteitscontrole niet (" + finding + ")");
 }
 
-void compact(const fs::path& folder, CompactionMoment moment)
+void compact(const fs::path& folder, CompactionMoment moment, const StatementWatch& watch)
 {
     const bool atEnd = moment == CompactionMoment::EndOfRun;
     const fs::path workingCopy = folder / WorkingCopyName;
     const fs::path target = folder / CompactionTargetName;
 
-    vacuumInto(workingCopy, target);
+    vacuumInto(workingCopy, target, watch);
     if (atEnd && !fs::exists(target))
         throw DbError("Kon database niet comprimerem. ");
     if (atEnd)
-        checkResultIsWhole(target);
+        checkResultIsWhole(target, watch);
     if (!removeQuietly(workingCopy))
         throw DbError(
             atEnd ? "Verwijderen tijdelijke database 2 mislukt. "
@@ -85,8 +89,11 @@ std::string compactionCause(const fs::path& folder, const std::exception& error)
 void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment)
 {
     try {
-        compact(conversion.settings.newFolder, moment);
+        compact(conversion.settings.newFolder, moment, conversion.statementWatch);
     } catch (const std::exception& error) {
+        // A cancel interrupted the compaction: the run ends as cancelled, with nothing to report.
+        if (conversion.state.Annuleren)
+            throw;
         conversion.interaction.showError("Database kon niet gecomprimeerd worden.",
                                          std::string("Foutcode: ") + error.what() + ".");
         throw CompactionFailed(compactionCause(conversion.settings.newFolder, error));

@@ -14,12 +14,14 @@ CancelWatch::CancelWatch(Conversion& conversion) : m_conversion(conversion)
 {
     for (db::Connection* connection : {&conversion.oldConn, &conversion.newConn, &conversion.newConstConn})
         connection->setStatementWatch([this] { return cancelled(); });
+    conversion.statementWatch = [this] { return cancelled(); };
 }
 
 CancelWatch::~CancelWatch()
 {
     for (db::Connection* connection : {&m_conversion.oldConn, &m_conversion.newConn, &m_conversion.newConstConn})
         connection->setStatementWatch({});
+    m_conversion.statementWatch = {};
 }
 
 bool CancelWatch::cancelled()

@@ -88,6 +88,9 @@ struct Conversion {
     std::shared_ptr<wagecomponents::FondsDeelnamesVooruit> fondsDeelnamesVooruit;
     // The time of every step the last run finished, in run order; for reports and benchmarks.
     std::vector<StepTiming> stepTimings;
+    // While a run goes: what a statement on a connection of its own (the compaction's) asks every few thousand
+    // instructions; true interrupts the statement because the user cancelled. Empty outside a run.
+    std::function<bool()> statementWatch;
 
     // What a step asks while it waits for work beside it: the front end answers its user, and a cancel ends the
     // wait.

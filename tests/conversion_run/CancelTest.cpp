@@ -172,6 +172,25 @@ TEST_F(CancelInAStepTest, AnnuleerInTheMiddleOfTheNewestRowCopyStopsAtTheNextRow
     expectNewDatabaseUntouched();
 }
 
+// The compaction at the end copies the whole working copy; a cancel pressed while it runs stops the copy
+// instead of waiting for it, without the compaction's error dialog.
+TEST_F(CancelInAStepTest, AnnuleerDuringTheFinalCompactionStopsTheCompaction)
+{
+    typicalAdministration();
+    typicalSelections(ui);
+    pressAnnuleerWhen(ui, state, [](const auto& statuses) {
+        return std::count(statuses.begin(), statuses.end(), "Databases comprimeren...") == 2;
+    });
+
+    EXPECT_EQ(start(), RunOutcome::Cancelled) << fatalMessage();
+
+    ASSERT_FALSE(conversion->stepTimings.empty());
+    EXPECT_NE(conversion->stepTimings.back().name, "CompactNewDatabase");
+    EXPECT_TRUE(std::none_of(ui.messages.begin(), ui.messages.end(),
+                             [](const auto& message) { return message.kind == "error"; }));
+    expectNewDatabaseUntouched();
+}
+
 // While a long statement of a step runs, the front end keeps handling its input; a cancel pressed then stops
 // the statement instead of letting it run to its end.
 TEST(CancelWatchTest, ACancelDuringALongStatementInterruptsIt)
