@@ -29,9 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int ClientWidth = 565;
+constexpr int MainWindowWidth = 565;
 // The window height of 271 holds the title bar; what the program draws is the rest.
-constexpr int ClientHeight = 244;
+constexpr int MainWindowHeight = 244;
 
 controls::TVRXFlatButton* makeButton(const QString& caption, const char* name, QWidget* parent)
 {
@@ -193,7 +193,7 @@ void TfrmMain::buildWindow()
     buttons->addWidget(btnAfsluiten);
     layout->addWidget(buttonBar);
     setCentralWidget(central);
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(MainWindowWidth, MainWindowHeight);
 
     connect(btnStart, &QPushButton::clicked, this, &TfrmMain::btnStartClick);
     connect(btnAnnuleer, &QPushButton::clicked, this, &TfrmMain::btnAnnuleerClick);

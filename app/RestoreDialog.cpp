@@ -14,8 +14,8 @@ namespace pxl::app {
 
 namespace {
 
-constexpr int ClientWidth = 541;
-constexpr int ClientHeight = 289;
+constexpr int RestoreDialogWidth = 541;
+constexpr int RestoreDialogHeight = 289;
 constexpr int ButtonBarHeight = 35;
 
 QLabel* label(const QString& text, QWidget* parent, int left, int top, const char* name)
@@ -45,11 +45,11 @@ TfrmWGSelect::TfrmWGSelect(const run::RestoreOffer& offer, QWidget* parent) : Di
     // wrapping adds makes the dialog taller.
     lblWG = label(QString::fromStdString(offer.text), panel2, 10, 16, "lblWG");
     lblWG->setWordWrap(true);
-    const int textWidth = ClientWidth - 4 - 2 * 10;
+    const int textWidth = RestoreDialogWidth - 4 - 2 * 10;
     lblWG->setFixedSize(textWidth, lblWG->heightForWidth(textWidth));
     const int extra = std::max(0, lblWG->height() - lblWG->fontMetrics().height());
-    setFixedSize(ClientWidth, ClientHeight + extra);
-    panel2->setGeometry(2, 2, ClientWidth - 4, ClientHeight + extra - ButtonBarHeight - 4);
+    setFixedSize(RestoreDialogWidth, RestoreDialogHeight + extra);
+    panel2->setGeometry(2, 2, RestoreDialogWidth - 4, RestoreDialogHeight + extra - ButtonBarHeight - 4);
     Label2 = label("Selecteer één van de onderstaande werkgevers om te vervangen", panel2, 10, 40 + extra, "Label2");
     // Stands right after the line it completes, however wide the font makes that line.
     lblKiesToevoegen = label("of kies \"Toevoegen\"", panel2, std::max(324, Label2->geometry().right() + 5),
@@ -76,7 +76,7 @@ TfrmWGSelect::TfrmWGSelect(const run::RestoreOffer& offer, QWidget* parent) : Di
 
     auto* pnlButtons = new QFrame(this);
     pnlButtons->setObjectName("pnlButtons");
-    pnlButtons->setGeometry(0, height() - ButtonBarHeight, ClientWidth, ButtonBarHeight);
+    pnlButtons->setGeometry(0, height() - ButtonBarHeight, RestoreDialogWidth, ButtonBarHeight);
     btnVervangen = new controls::TVRXFlatButton("&Vervangen", pnlButtons);
     btnToevoegen = new controls::TVRXFlatButton("&Toevoegen", pnlButtons);
     btnAnnuleren = new controls::TVRXFlatButton("&Annuleren", pnlButtons);

@@ -37,8 +37,8 @@ FormLook lookOf(run::SelectionKind kind)
     return {"TFrmWerkgever", WerkgeversHelp, 35, 7, 2};
 }
 
-constexpr int ClientWidth = 622;
-constexpr int ClientHeight = 320;
+constexpr int SelectionDialogWidth = 622;
+constexpr int SelectionDialogHeight = 320;
 constexpr int CaptionMargin = 6;
 
 } // namespace
@@ -67,18 +67,18 @@ SelectionDialog::SelectionDialog(const run::SelectionOffer& offer, QWidget* pare
         QFont bold = lblCaption->font();
         bold.setBold(true);
         lblCaption->setFont(bold);
-        const int width = ClientWidth - 2 * CaptionMargin;
+        const int width = SelectionDialogWidth - 2 * CaptionMargin;
         lblCaption->setGeometry(CaptionMargin, CaptionMargin, width, lblCaption->heightForWidth(width));
         captionHeight = lblCaption->height() + CaptionMargin;
     }
-    setFixedSize(ClientWidth, ClientHeight + captionHeight);
+    setFixedSize(SelectionDialogWidth, SelectionDialogHeight + captionHeight);
 
     auto* pnlButtons = new QFrame(this);
     pnlButtons->setObjectName("pnlButtons");
-    pnlButtons->setGeometry(0, height() - look.buttonBarHeight, ClientWidth, look.buttonBarHeight);
+    pnlButtons->setGeometry(0, height() - look.buttonBarHeight, SelectionDialogWidth, look.buttonBarHeight);
     auto* pnlMain = new QFrame(this);
     pnlMain->setObjectName("pnlMain");
-    pnlMain->setGeometry(0, captionHeight, ClientWidth, ClientHeight - look.buttonBarHeight);
+    pnlMain->setGeometry(0, captionHeight, SelectionDialogWidth, SelectionDialogHeight - look.buttonBarHeight);
 
     VRXDualListBox1 = new controls::TVRXDualListBox(pnlMain);
     VRXDualListBox1->setGeometry(2, look.listTop, 617, 279);

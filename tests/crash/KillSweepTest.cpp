@@ -1,6 +1,7 @@
 #include "support/DatabaseFileChecks.h"
 #include "support/DemoRun.h"
 #include "support/FaultInjection.h"
+#include "support/SanitizerBuild.h"
 #include "support/SweepFindings.h"
 #include "support/SweepPoints.h"
 #include "support/TempDir.h"
@@ -21,14 +22,11 @@ constexpr int Slices = 6;
 // Employees of the employer the 2024 database already holds: enough pages for a run of well over a
 // thousand file operations, few enough for a run of a few tens of milliseconds.
 constexpr int Employees2024 = 12000;
-// Kill points spread over the run. Under AddressSanitizer every run costs several times as much; the
-// sanitizers look for faults in code that a quarter of the points reaches as well, and the thousand
-// points are swept by the ordinary build.
-#ifdef __SANITIZE_ADDRESS__
-constexpr long SpreadPoints = 250;
-#else
-constexpr long SpreadPoints = 1000;
-#endif
+// Kill points spread over the run, and the last operations of a run (the replacement), each killed in turn.
+// A killed run reports nothing to a sanitizer; under one, only the runs after the kills have something to
+// show it, and a few dozen kills give them every kind of leftover.
+constexpr long SpreadPoints = UnderSanitizer ? 60 : 1000;
+constexpr long Tail = UnderSanitizer ? 16 : 64;
 // Every how many kills a run without faults follows (every kill in the replacement gets one).
 constexpr int NextRunEvery = 8;
 
@@ -140,7 +138,6 @@ class KillSweepTest : public ::testing::TestWithParam<int> {
 TEST_P(KillSweepTest, LeavesAWhole2024DatabaseOldOrNewNeverAMix)
 {
     ASSERT_GT(operations, 1000) << "the administration is too small to spread a thousand kills over a run";
-    constexpr long Tail = 64;
     const std::vector<long> points = sliceOf(sweepPoints(operations, SpreadPoints, Tail), GetParam(), Slices);
     for (const long k : points)
         killAt(k, k > operations - Tail);

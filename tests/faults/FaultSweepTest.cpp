@@ -1,6 +1,7 @@
 #include "support/DatabaseFileChecks.h"
 #include "support/DemoRun.h"
 #include "support/FaultInjection.h"
+#include "support/SanitizerBuild.h"
 #include "support/SweepFindings.h"
 #include "support/SweepPoints.h"
 #include "support/TempDir.h"
@@ -16,6 +17,9 @@ namespace fs = std::filesystem;
 using run::RunOutcome;
 
 constexpr int Slices = 4;
+// Faults spread over the run, and every one of the last operations (the replacement).
+constexpr long SpreadPoints = UnderSanitizer ? 160 : 1000;
+constexpr long Tail = UnderSanitizer ? 16 : 64;
 
 struct SweepCase {
     Fault fault;
@@ -135,7 +139,7 @@ TEST_P(FaultSweepTest, EveryFailingOperationEndsTheRunWithItsCauseAndLosesNothin
     FaultInjection::install();
     const long total = operationsOfAWholeRun();
     ASSERT_GT(total, 0);
-    const std::vector<long> points = sliceOf(sweepPoints(total), GetParam().slice, Slices);
+    const std::vector<long> points = sliceOf(sweepPoints(total, SpreadPoints, Tail), GetParam().slice, Slices);
     for (const long k : points)
         sweepAt(k, GetParam().fault);
     std::cout << "[          ] " << total << " operations in a run; " << points.size() << " faults injected, "

@@ -1,6 +1,7 @@
 #include "Mutations.h"
 #include "support/DatabaseFileChecks.h"
 #include "support/DemoRun.h"
+#include "support/SanitizerBuild.h"
 #include "support/SweepFindings.h"
 #include "support/TempDir.h"
 
@@ -151,7 +152,7 @@ TEST_P(InputFuzzTest, DamagedInputNeverCrashesAndAFailedRunChangesNothing)
     const long seconds = environmentNumber("PXL_FUZZ_SECONDS", 0);
     long cases = 0;
     if (seconds <= 0) {
-        constexpr std::uint64_t SeedsPerMutation = 6;
+        constexpr std::uint64_t SeedsPerMutation = UnderSanitizer ? 3 : 6;
         for (const Mutation mutation : AllMutations)
             for (std::uint64_t seed = 1; seed <= SeedsPerMutation; ++seed, ++cases)
                 ++endings[runCase({GetParam(), mutation, seed}, findings)];

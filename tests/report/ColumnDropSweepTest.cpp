@@ -7,6 +7,7 @@
 #include "db/SqlIdentifier.h"
 #include "run/DatabaseCheck.h"
 #include "support/DemoRun.h"
+#include "support/SanitizerBuild.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -258,7 +259,9 @@ TEST(ColumnDropSweep, EveryDropThatChangesTheResultIsRefusedBeforeTheFirstDialog
     const std::vector<Column> columns = columnsOf(input);
     ASSERT_GT(columns.size(), 500u);
     std::size_t refused = 0;
-    for (const Column& column : columns) {
+    std::size_t visited = 0;
+    for (std::size_t at = 0; at < columns.size(); at += UnderSanitizer ? 8 : 1, ++visited) {
+        const Column& column = columns[at];
         SCOPED_TRACE(column.table + "." + column.name);
         const fs::path newFolder = dir / "drop";
         fs::remove_all(newFolder);
@@ -293,7 +296,7 @@ TEST(ColumnDropSweep, EveryDropThatChangesTheResultIsRefusedBeforeTheFirstDialog
         EXPECT_EQ(differences(result, column), "") << "converted without a word, but";
     }
     // Most columns are needed: the sweep sees what the check is for.
-    EXPECT_GT(refused, columns.size() / 2);
+    EXPECT_GT(refused, visited / 2);
 }
 
 } // namespace
