@@ -2,6 +2,7 @@
 #include "FolderEvents.h"
 
 #include "support/DatabaseFileChecks.h"
+#include "support/SanitizerBuild.h"
 
 #include <signal.h>
 
@@ -120,8 +121,9 @@ TEST_F(KillTest, LeavesAWhole2024DatabaseOldOrNewNeverAMix)
         if (!workingFilesIn(folder).empty())
             expectNextRunSucceeds(folder);
     }
-    // Killed after a series of delays spread over the run and a little beyond.
-    constexpr int Delays = 10;
+    // Killed after a series of delays spread over the run and a little beyond (fewer under a sanitizer, which
+    // sees nothing of a killed run).
+    constexpr int Delays = UnderSanitizer ? 3 : 10;
     for (int step = 0; step <= Delays; ++step) {
         const auto delay = duration * step * 6 / (Delays * 5);
         SCOPED_TRACE("killed after " +

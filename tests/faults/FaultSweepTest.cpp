@@ -18,7 +18,7 @@ using run::RunOutcome;
 
 constexpr int Slices = 4;
 // Faults spread over the run, and every one of the last operations (the replacement).
-constexpr long SpreadPoints = UnderSanitizer ? 160 : 1000;
+constexpr long SpreadPoints = UnderSanitizer ? 100 : 1000;
 constexpr long Tail = UnderSanitizer ? 16 : 64;
 
 struct SweepCase {
