@@ -5,6 +5,7 @@
 // and the worst. Every run must end as cancelled (exit status 3), or as the success it already was when
 // the signal came after its end.
 // Usage: bench_cancel_latency [employers] [employees-per-employer]
+#include "bench/BenchArguments.h"
 #include "demo/DemoAdministration.h"
 
 #include <algorithm>
@@ -78,8 +79,9 @@ std::string stepAtCancel(const fs::path& errors)
 
 int main(int argc, char** argv)
 {
-    const int employers = argc > 1 ? std::atoi(argv[1]) : 30;
-    const int perEmployer = argc > 2 ? std::atoi(argv[2]) : 3000;
+    constexpr const char* Usage = "[employers] [employees-per-employer]";
+    const int employers = pxl::bench::sizeArgument(argc, argv, 1, 30, Usage);
+    const int perEmployer = pxl::bench::sizeArgument(argc, argv, 2, 3000, Usage);
     const fs::path dir = fs::temp_directory_path() / ("pxl-bench-cancel-" + std::to_string(getpid()));
     fs::remove_all(dir);
     pxl::schema::writeDemoAdministration(dir, {employers, perEmployer, 1});

@@ -3,6 +3,7 @@
 // text, the cached lookup each executed statement pays, a statement run through a query the way the steps
 // run them against the same statement prepared once in plain SQLite, and a scan comparing text with the Jet
 // collation against SQLite's NOCASE. Usage: bench_data_access [rows]
+#include "bench/BenchArguments.h"
 #include "db/Connection.h"
 #include "db/JetSql.h"
 #include "db/Query.h"
@@ -201,7 +202,7 @@ void translatorCost(const fs::path& file, int rows)
 
 int main(int argc, char** argv)
 {
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 500000;
+    const int rows = pxl::bench::sizeArgument(argc, argv, 1, 500000, "[rows]");
     const fs::path folder = fs::temp_directory_path() / "pxl-bench-data-access";
     fs::create_directories(folder);
     const double plain = plainLoop(freshDatabase(folder, "plain.mdb"), rows);

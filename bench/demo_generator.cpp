@@ -1,6 +1,7 @@
 // Writes a large demo administration into a temporary folder and reports how fast.
 //   bench_demo_generator [employers [employees-per-employer [seed]]]   (default 500 x 50, seed 1)
 
+#include "bench/BenchArguments.h"
 #include "demo/DemoAdministration.h"
 
 #include <chrono>
@@ -14,11 +15,6 @@
 
 namespace {
 
-int argumentOr(int argc, char** argv, int index, int fallback)
-{
-    return index < argc ? std::atoi(argv[index]) : fallback;
-}
-
 std::filesystem::path makeTempFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "pxl-demo-bench-XXXXXX").string();
@@ -31,10 +27,11 @@ std::filesystem::path makeTempFolder()
 
 int main(int argc, char** argv)
 {
+    constexpr const char* Usage = "[employers] [employees-per-employer] [seed]";
     pxl::schema::DemoOptions options;
-    options.employers = argumentOr(argc, argv, 1, 500);
-    options.employeesPerEmployer = argumentOr(argc, argv, 2, 50);
-    options.seed = static_cast<std::uint32_t>(argumentOr(argc, argv, 3, 1));
+    options.employers = pxl::bench::sizeArgument(argc, argv, 1, 500, Usage);
+    options.employeesPerEmployer = pxl::bench::sizeArgument(argc, argv, 2, 50, Usage);
+    options.seed = static_cast<std::uint32_t>(pxl::bench::sizeArgument(argc, argv, 3, 1, Usage));
 
     std::filesystem::path folder;
     int status = 0;

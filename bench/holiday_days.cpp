@@ -2,6 +2,7 @@
 // last year's database as the demo writes it, a working copy holding its employers and employees as the
 // employer and employee steps leave them, and the step's time, employees and ledger rows per second.
 // Usage: bench_holiday_days [employers] [employees-per-employer]
+#include "bench/BenchArguments.h"
 #include "db/DateTime.h"
 #include "run/Conversion.h"
 #include "run/Interaction.h"
@@ -139,8 +140,9 @@ Result measure(const fs::path& root, int employers, int perEmployer)
 
 int main(int argc, char** argv)
 {
-    const int employers = argc > 1 ? std::atoi(argv[1]) : 250;
-    const int perEmployer = argc > 2 ? std::atoi(argv[2]) : 50;
+    constexpr const char* Usage = "[employers] [employees-per-employer]";
+    const int employers = pxl::bench::sizeArgument(argc, argv, 1, 250, Usage);
+    const int perEmployer = pxl::bench::sizeArgument(argc, argv, 2, 50, Usage);
     const fs::path root = fs::temp_directory_path() / "pxl-bench-holiday-days";
     fs::create_directories(root);
     const Result small = measure(root, employers, perEmployer);
