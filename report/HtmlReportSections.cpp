@@ -31,6 +31,8 @@ std::string ruleText(const std::string& rule)
         return "afgekapt op centen (< 0,01 per rij)";
     if (rule == moneyrule::AccountWithoutNumber)
         return "vervalt bij rekening zonder nummer en IBAN";
+    if (rule == moneyrule::SvDagen2024)
+        return "sv-dagen 21,75 worden 21,67 (−0,08 per rij)";
     return "ongewijzigd";
 }
 

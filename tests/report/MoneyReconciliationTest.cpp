@@ -71,25 +71,43 @@ class MoneyReconciliationTest : public ::testing::Test {
     ScriptedInteraction ui;
 };
 
-// The 2023 total of one reported line, by a query of the test's own: the expression over the newest row (no
-// row of the employee is newer by its version dates, or as new and stored later) of each employee the run
-// wrote into 2024 under the employer's new number.
+// How a step picks an employee's rows, as the test reads it: the rows it chooses among, and when another of them
+// is newer than a row.
+struct TakenRows {
+    const char* table;
+    const char* chosen;
+    const char* newer; // over row t and another row u of the same employee
+};
+
+const TakenRows Taken[] = {
+    {"Cumulatieven", "1",
+     "u.Boekingsdatum > t.Boekingsdatum OR (u.Boekingsdatum = t.Boekingsdatum AND (u.Hersteldatum > t.Hersteldatum "
+     "OR (u.Hersteldatum = t.Hersteldatum AND u.rowid > t.rowid)))"},
+    // Every row of the newest start date that equals its restore date, of the ordinary tax type.
+    {"HeffingsGegevens", "t.Ingangsdatum = t.Hersteldatum AND t.Heffingstype = 0",
+     "u.Ingangsdatum = u.Hersteldatum AND u.Heffingstype = 0 AND u.Ingangsdatum > t.Ingangsdatum"},
+    {"", "1",
+     "u.Ingangsdatum > t.Ingangsdatum OR (u.Ingangsdatum = t.Ingangsdatum AND (u.Hersteldatum > t.Hersteldatum "
+     "OR (u.Hersteldatum = t.Hersteldatum AND u.rowid > t.rowid)))"},
+};
+
+// The 2023 total of one reported line, by a query of the test's own: the expression over the rows the step takes
+// (no row of the employee is newer) of each employee the run wrote into 2024 under the employer's new number.
 double taken2023(const ReadOnly& old2023, const ReadOnly& new2024, const run::EmployerMoney& employer,
                  const run::MoneyLine& line)
 {
     const std::string table = line.source.substr(0, line.source.find(':'));
     const std::string expression = line.source.substr(line.source.find(':') + 2);
-    const std::string first = table == "Cumulatieven" ? "Boekingsdatum" : "Ingangsdatum";
+    const TakenRows* rows = std::find_if(std::begin(Taken), std::end(Taken) - 1,
+                                         [&](const TakenRows& r) { return table == r.table; });
     const std::string employees = new2024.text(
         "SELECT group_concat(Werknemersnummer) FROM Werknemersgegevens WHERE Werkgeversnummer = " +
         std::to_string(employer.employer2024));
     return old2023.number("SELECT TOTAL(" + expression + ") FROM " + table + " t WHERE Werkgeversnummer = " +
                           std::to_string(employer.employer2023) + " AND Werknemersnummer IN (" + employees +
-                          ") AND NOT EXISTS (SELECT 1 FROM " + table +
+                          ") AND " + rows->chosen + " AND NOT EXISTS (SELECT 1 FROM " + table +
                           " u WHERE u.Werkgeversnummer = t.Werkgeversnummer AND u.Werknemersnummer = "
-                          "t.Werknemersnummer AND (u." + first + " > t." + first + " OR (u." + first + " = t." +
-                          first + " AND (u.Hersteldatum > t.Hersteldatum OR (u.Hersteldatum = t.Hersteldatum AND "
-                          "u.rowid > t.rowid)))))");
+                          "t.Werknemersnummer AND (" + rows->newer + "))");
 }
 
 // The 2024 total: the column over the employer's rows; for the start values only of the employees whose
@@ -125,6 +143,14 @@ TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
             EXPECT_NEAR(line.total2024 - line.total2023, line.explained, 1e-6) << name;
             EXPECT_EQ(line.unexplained, 0) << name;
             nonZero += line.total2023 != 0;
+            if (line.column == "svdagen") {
+                // 21.75 days of last year are 21.67 this year: 0.08 less per such row taken.
+                run::MoneyLine rows = line;
+                rows.source = "HeffingsGegevens: svdagen = 21.75";
+                const double changed = taken2023(old2023, new2024, employer, rows);
+                EXPECT_GT(changed, 0) << name;
+                EXPECT_NEAR(line.explained, -0.08 * changed, 1e-6) << name;
+            }
         }
     }
     EXPECT_GT(nonZero, 10) << "the demo carries too few amounts to show anything";
@@ -156,6 +182,19 @@ const PlantedAmount PlantedAmounts[] = {
      "FROM Werknemersgegevens w JOIN Cumulatieven c USING (Werkgeversnummer, Werknemersnummer) "
      "WHERE w.StartVakantieGeld > 0)",
      false, "", ""},
+    {"TaxDataWageOffByACent", "ConvertHeffingsTabel HeffingsGegevens",
+     "UPDATE HeffingsGegevens SET BrutoLoon = IFNULL(BrutoLoon, 0) + 0.01 "
+     "WHERE rowid = (SELECT MIN(rowid) FROM HeffingsGegevens)",
+     true, "HeffingsGegevens", "BrutoLoon"},
+    // 21.75 social-insurance days become 21.67; any other change of them is unexplained.
+    {"SvDagenNotChanged", "ConvertHeffingsTabel HeffingsGegevens",
+     "UPDATE HeffingsGegevens SET svdagen = 21.75 WHERE rowid = (SELECT MIN(rowid) FROM HeffingsGegevens "
+     "WHERE svdagen = 21.67)",
+     true, "HeffingsGegevens", "svdagen"},
+    {"SvDagenChangedOtherwise", "ConvertHeffingsTabel HeffingsGegevens",
+     "UPDATE HeffingsGegevens SET svdagen = 21.67 WHERE rowid = (SELECT MIN(rowid) FROM HeffingsGegevens "
+     "WHERE svdagen = 21.70)",
+     true, "HeffingsGegevens", "svdagen"},
 };
 
 class PlantedAmountTest : public MoneyReconciliationTest, public ::testing::WithParamInterface<PlantedAmount> {};
