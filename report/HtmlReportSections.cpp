@@ -53,6 +53,16 @@ std::string numberList(const std::vector<int>& numbers)
     return text.empty() ? "geen" : text;
 }
 
+// The amounts of the employees left behind, one line per reason, or a dash when none are.
+std::string leftBehindText(const MoneyLine& line)
+{
+    std::string text;
+    for (const auto& [reason, amount] : line.leftBehind)
+        text += (text.empty() ? "" : "<br>") + std::string("<span class=\"table\">") +
+                html(leftBehindReasonText(reason)) + ":</span> " + dutchAmount(amount);
+    return text.empty() ? "–" : text;
+}
+
 std::size_t findingsOf(const EmployerMoney& employer, const MoneyReconciliation& money)
 {
     std::size_t count = 0;
@@ -130,15 +140,18 @@ std::string employerSection(const EmployerMoney& employer, const MoneyReconcilia
             text += "<tr>" + cell(number(employee), "n") + cell(html(leftBehindReasonText(reason))) + "</tr>";
         text += "</tbody></table>";
     }
-    text += "<h3>Afstemming van de bedragen</h3><table class=\"money\"><thead><tr><th>2024</th>"
-            "<th>Bron 2023</th><th class=\"n\">Rijen</th><th class=\"n\">Totaal 2023</th><th class=\"n\">Totaal "
-            "2024</th><th class=\"n\">Verklaard verschil</th><th>Regel</th><th class=\"n\">Onverklaard</th></tr>"
-            "</thead><tbody>";
+    text += "<h3>Afstemming van de bedragen</h3><p>Totaal 2023 is het bedrag van de overgenomen werknemers; met de "
+            "bedragen van de niet overgenomen werknemers (per reden) is het het totaal van de werkgever in 2023. "
+            "Totaal 2023 + verklaard verschil + onverklaard = totaal 2024.</p><table class=\"money\"><thead><tr>"
+            "<th>2024</th><th>Bron 2023</th><th class=\"n\">Rijen</th><th class=\"n\">Niet overgenomen</th>"
+            "<th class=\"n\">Totaal 2023</th><th class=\"n\">Totaal 2024</th><th class=\"n\">Verklaard verschil</th>"
+            "<th>Regel</th><th class=\"n\">Onverklaard</th></tr></thead><tbody>";
     for (const MoneyLine& line : employer.lines) {
         const bool unexplained = !money.findings.empty() && line.unexplained != 0;
         text += std::string(unexplained ? "<tr class=\"finding\">" : "<tr>") + cell("<span class=\"table\">" + html(line.table) + "</span><br>" + html(line.column)) +
                 cell(html(sourceText(line.source)), "source") + cell(number(line.rows), "n") +
-                cell(dutchAmount(line.total2023), "n") + cell(dutchAmount(line.total2024), "n") +
+                cell(leftBehindText(line), "n") + cell(dutchAmount(line.total2023), "n") +
+                cell(dutchAmount(line.total2024), "n") +
                 cell(dutchAmount(line.explained), "n") + cell(ruleText(line.rule), "rule") +
                 cell(dutchAmount(line.unexplained), "n") + "</tr>";
     }

@@ -104,8 +104,10 @@ class MoneyComparison {
             while (statement.step()) {
                 const EmployeeKey key{sqlite3_column_int(statement.handle(), 0),
                                       sqlite3_column_int(statement.handle(), 1)};
-                if (!taken(key))
+                if (!taken(key)) {
+                    addLeftBehind(key, indexes, statement);
                     continue;
+                }
                 EmployeeAmounts& amounts = amountsOf(key);
                 for (std::size_t column = 0; column < indexes.size(); ++column) {
                     Sum& sum = amounts.taken[indexes[column]];
@@ -115,6 +117,17 @@ class MoneyComparison {
                 }
             }
         }
+    }
+
+    // The amounts of an employee of a converted employer that the run does not carry over, under the reason.
+    void addLeftBehind(const EmployeeKey& key, const std::vector<std::size_t>& indexes, db::Statement& statement)
+    {
+        if (!m_conversion.state.IsGeselecteerd(key.first, -1))
+            return;
+        std::vector<double>& amounts = m_leftBehind[{key.first, employeesWhoLeft().reasonFor(key.first, key.second)}];
+        amounts.resize(m_sources.size());
+        for (std::size_t column = 0; column < indexes.size(); ++column)
+            amounts[indexes[column]] += sqlite3_column_double(statement.handle(), static_cast<int>(2 * column) + 2);
     }
 
     void sumWritten()
@@ -181,6 +194,9 @@ class MoneyComparison {
                 findings.push_back({employer.employer2023, employer.employer2024, it->first.second, source.table2024,
                                     source.column2024, taken.total, written.total});
             }
+            for (auto it = m_leftBehind.lower_bound({werkgever.Werkgeversnummer, std::string()});
+                 it != m_leftBehind.end() && it->first.first == werkgever.Werkgeversnummer; ++it)
+                line.leftBehind[it->first.second] = it->second[i];
             employer.lines.push_back(std::move(line));
         }
         return employer;
@@ -221,6 +237,8 @@ class MoneyComparison {
     mutable std::optional<EmployeesWhoLeft> m_employeesWhoLeft;
     std::span<const MoneySource> m_sources;
     std::map<EmployeeKey, EmployeeAmounts> m_amounts;
+    // Per 2023 employer and reason, the amounts of its employees left behind, one per money source.
+    std::map<std::pair<int, std::string>, std::vector<double>> m_leftBehind;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,17 @@ struct MoneyLine {
     double total2024 = 0;
     double explained = 0;   // the part of the difference the rule accounts for
     double unexplained = 0; // the rest: every cent of it is a finding
+    // The 2023 amounts of the employer's employees the run does not carry over, by reason (a key of
+    // `leftbehind`): with total2023 they make the employer's whole 2023 total.
+    std::map<std::string, double> leftBehind;
+
+    double leftBehindTotal() const
+    {
+        double total = 0;
+        for (const auto& [reason, amount] : leftBehind)
+            total += amount;
+        return total;
+    }
 };
 
 struct EmployerMoney {

@@ -45,7 +45,9 @@ std::string reconciliationJson(const Reconciliation& reconciliation)
                              {"total2023", line.total2023},
                              {"total2024", line.total2024},
                              {"explained", line.explained},
-                             {"unexplained", line.unexplained}});
+                             {"unexplained", line.unexplained},
+                             {"leftBehind", line.leftBehind},
+                             {"total2023All", line.total2023 + line.leftBehindTotal()}});
         nlohmann::ordered_json leftBehind = nlohmann::ordered_json::array();
         for (const auto& [employee, reason] : employer.employeesLeftBehind)
             leftBehind.push_back({{"employee", employee}, {"reason", reason}});

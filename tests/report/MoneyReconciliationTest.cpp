@@ -3,6 +3,7 @@
 // the conversion report.
 
 #include "report/HtmlReport.h"
+#include "report/ReconciliationText.h"
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
 #include "support/DatabaseFileChecks.h"
@@ -93,8 +94,9 @@ const TakenRows Taken[] = {
 
 // The 2023 total of one reported line, by a query of the test's own: the expression over the rows the step takes
 // (no row of the employee is newer) of each employee the run wrote into 2024 under the employer's new number.
+// With `carried` false: over the employer's other employees, whom the run left behind.
 double taken2023(const ReadOnly& old2023, const ReadOnly& new2024, const run::EmployerMoney& employer,
-                 const run::MoneyLine& line)
+                 const run::MoneyLine& line, bool carried = true)
 {
     const std::string table = line.source.substr(0, line.source.find(':'));
     const std::string expression = line.source.substr(line.source.find(':') + 2);
@@ -104,7 +106,8 @@ double taken2023(const ReadOnly& old2023, const ReadOnly& new2024, const run::Em
         "SELECT group_concat(Werknemersnummer) FROM Werknemersgegevens WHERE Werkgeversnummer = " +
         std::to_string(employer.employer2024));
     return old2023.number("SELECT TOTAL(" + expression + ") FROM " + table + " t WHERE Werkgeversnummer = " +
-                          std::to_string(employer.employer2023) + " AND Werknemersnummer IN (" + employees +
+                          std::to_string(employer.employer2023) + " AND typeof(Werknemersnummer) = 'integer' AND " +
+                          "Werknemersnummer " + (carried ? "" : "NOT ") + "IN (" + employees +
                           ") AND " + rows->chosen + " AND NOT EXISTS (SELECT 1 FROM " + table +
                           " u WHERE u.Werkgeversnummer = t.Werkgeversnummer AND u.Werknemersnummer = "
                           "t.Werknemersnummer AND (" + rows->newer + "))");
@@ -134,6 +137,7 @@ TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
     const ReadOnly old2023(dir.path() / "2023" / "pxlx2023.mdb");
     const ReadOnly new2024(dir.path() / "2024" / "PXLX2024.mdb");
     int nonZero = 0;
+    int leftBehind = 0;
     for (const run::EmployerMoney& employer : money.employers) {
         EXPECT_FALSE(employer.employeesCarried.empty()) << employer.employer2023;
         for (const run::MoneyLine& line : employer.lines) {
@@ -143,6 +147,11 @@ TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
             EXPECT_NEAR(line.total2024 - line.total2023, line.explained, 1e-6) << name;
             EXPECT_EQ(line.unexplained, 0) << name;
             nonZero += line.total2023 != 0;
+            // The employer's whole 2023 total: carried over, and left behind by reason.
+            EXPECT_NEAR(line.leftBehindTotal(), taken2023(old2023, new2024, employer, line, false), 1e-6) << name;
+            for (const auto& [reason, amount] : line.leftBehind)
+                EXPECT_NE(run::leftBehindReasonText(reason), reason) << name;
+            leftBehind += line.leftBehindTotal() != 0;
             if (line.column == "svdagen") {
                 // 21.75 days of last year are 21.67 this year: 0.08 less per such row taken.
                 run::MoneyLine rows = line;
@@ -154,6 +163,7 @@ TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
         }
     }
     EXPECT_GT(nonZero, 10) << "the demo carries too few amounts to show anything";
+    EXPECT_GT(leftBehind, 0) << "the demo leaves no amounts behind";
 }
 
 // A step that writes an amount other than the one it took, through the run's step list.
