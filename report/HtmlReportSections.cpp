@@ -63,6 +63,32 @@ std::string leftBehindText(const MoneyLine& line)
     return text.empty() ? "–" : text;
 }
 
+std::string percentageRange(double lowest, double highest)
+{
+    return lowest == highest ? dutchAmount(lowest) : dutchAmount(lowest) + " – " + dutchAmount(highest);
+}
+
+// The percentages of the tax lines, per wage component: last year's, this year's and what explains the change.
+std::string percentagesTable(const EmployerMoney& employer)
+{
+    if (employer.percentages.empty())
+        return {};
+    std::string text = "<h3>Percentages van de heffingsregels</h3><table class=\"money\"><thead><tr>"
+                       "<th>Looncomponent 2023 → 2024</th><th class=\"n\">Rijen</th><th class=\"n\">2023</th>"
+                       "<th class=\"n\">2024</th><th class=\"n\">Verklaard verschil</th><th>Regel</th>"
+                       "<th class=\"n\">Onverklaard</th></tr></thead><tbody>";
+    for (const PercentageLine& line : employer.percentages) {
+        const std::string component = number(line.column2023) + "/" + number(line.number2023) + " → " +
+                                      number(line.column2024) + "/" + number(line.number2024);
+        text += std::string(line.unexplained != 0 ? "<tr class=\"finding\">" : "<tr>") + cell(component) +
+                cell(number(line.rows), "n") + cell(percentageRange(line.lowest2023, line.highest2023), "n") +
+                cell(percentageRange(line.lowest2024, line.highest2024), "n") + cell(dutchAmount(line.explained), "n") +
+                cell(line.rule == moneyrule::PremiumTable2024 ? "premietabel 2024" : "ongewijzigd", "rule") +
+                cell(dutchAmount(line.unexplained), "n") + "</tr>";
+    }
+    return text + "</tbody></table>";
+}
+
 std::size_t findingsOf(const EmployerMoney& employer, const MoneyReconciliation& money)
 {
     std::size_t count = 0;
@@ -155,7 +181,8 @@ std::string employerSection(const EmployerMoney& employer, const MoneyReconcilia
                 cell(dutchAmount(line.explained), "n") + cell(ruleText(line.rule), "rule") +
                 cell(dutchAmount(line.unexplained), "n") + "</tr>";
     }
-    return text + "</tbody></table></section>";
+    text += "</tbody></table>";
+    return text + percentagesTable(employer) + "</section>";
 }
 
 std::string tablesSection(const Reconciliation& reconciliation)

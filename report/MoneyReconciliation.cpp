@@ -3,6 +3,7 @@
 #include "db/Statement.h"
 #include "report/LeftBehind.h"
 #include "report/MoneySources.h"
+#include "report/PercentageReconciliation.h"
 #include "run/Conversion.h"
 
 #include <sqlite3.h>
@@ -50,6 +51,7 @@ class MoneyComparison {
         money.computed = true;
         for (const TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
             money.employers.push_back(employerMoney(werkgever, money.findings));
+        reconcilePercentages(m_conversion, money);
         return money;
     }
 

@@ -3,6 +3,8 @@
 #include "report/MoneyFindingText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace pxl::run {
@@ -57,6 +59,18 @@ std::string moneyText(const MoneyReconciliation& money)
             text += " " + moneyTextCell(dutchAmount(amount), Column);
         text += "\n";
     }
+    std::int64_t lines = 0;
+    std::int64_t premiumLines = 0;
+    double unexplained = 0;
+    for (const EmployerMoney& employer : money.employers)
+        for (const PercentageLine& line : employer.percentages) {
+            lines += line.rows;
+            premiumLines += line.rule == moneyrule::PremiumTable2024 ? line.rows : 0;
+            unexplained += std::abs(line.unexplained);
+        }
+    text += "Percentages heffingsregels: " + std::to_string(lines) + " regels, waarvan " +
+            std::to_string(premiumLines) + " premieregels volgens de premietabel 2024; " +
+            (unexplained == 0 ? "elk verschil verklaard." : "verschillen zonder verklaring (zie hieronder).") + "\n";
     return text;
 }
 

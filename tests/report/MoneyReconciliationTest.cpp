@@ -163,6 +163,38 @@ TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
         }
     }
     EXPECT_GT(nonZero, 10) << "the demo carries too few amounts to show anything";
+    int premiumLines = 0;
+    for (const run::EmployerMoney& employer : money.employers) {
+        // The tax lines' percentages: every line of each carried employee's newest version outside the funds (the
+        // demo carries every wage component), and every such line written.
+        const std::string employees = new2024.text(
+            "SELECT group_concat(Werknemersnummer) FROM Werknemersgegevens WHERE Werkgeversnummer = " +
+            std::to_string(employer.employer2024));
+        const double old = old2023.number(
+            "SELECT TOTAL(Percentage) FROM HeffingsRegels t WHERE Werkgeversnummer = " +
+            std::to_string(employer.employer2023) + " AND Werknemersnummer IN (" + employees +
+            ") AND Ingangsdatum = Hersteldatum AND Heffingstype = 0 AND IFNULL(Fondsnummer, 0) = 0 AND NOT EXISTS "
+            "(SELECT 1 FROM HeffingsRegels u WHERE u.Werkgeversnummer = t.Werkgeversnummer AND u.Werknemersnummer = "
+            "t.Werknemersnummer AND u.Ingangsdatum = u.Hersteldatum AND u.Heffingstype = 0 AND u.Ingangsdatum > "
+            "t.Ingangsdatum)");
+        const double written = new2024.number("SELECT TOTAL(Percentage) FROM HeffingsRegels WHERE Werkgeversnummer = " +
+                                              std::to_string(employer.employer2024) + " AND IFNULL(Fondsnummer, 0) = 0");
+        double total2023 = 0;
+        double total2024 = 0;
+        for (const run::PercentageLine& line : employer.percentages) {
+            total2023 += line.total2023;
+            total2024 += line.total2024;
+            EXPECT_NEAR(line.total2024 - line.total2023, line.explained, 1e-6) << line.column2023 << "/" << line.number2023;
+            EXPECT_EQ(line.unexplained, 0);
+            if (line.rule == std::string(run::moneyrule::PremiumTable2024))
+                premiumLines += line.rows > 0;
+            else
+                EXPECT_NEAR(line.total2024, line.total2023, 1e-6) << line.column2023 << "/" << line.number2023;
+        }
+        EXPECT_NEAR(total2023, old, 1e-6) << employer.employer2023;
+        EXPECT_NEAR(total2024, written, 1e-6) << employer.employer2023;
+    }
+    EXPECT_GT(premiumLines, 5) << "the demo has too few premium lines to show anything";
     EXPECT_GT(leftBehind, 0) << "the demo leaves no amounts behind";
 }
 
@@ -192,6 +224,20 @@ const PlantedAmount PlantedAmounts[] = {
      "FROM Werknemersgegevens w JOIN Cumulatieven c USING (Werkgeversnummer, Werknemersnummer) "
      "WHERE w.StartVakantieGeld > 0)",
      false, "", ""},
+    // A premium line gets the premium table's percentage of 2024; a tenth more is unexplained, noise is not.
+    {"PremiumLineOffByATenth", "ConvertHeffingsTabel HeffingsRegels",
+     "UPDATE HeffingsRegels SET Percentage = Percentage + 0.1 WHERE rowid = (SELECT MIN(rowid) FROM HeffingsRegels "
+     "WHERE Kolomnummer = 0 AND Looncomponentnummer = 2 AND Percentage <> 0)",
+     true, "HeffingsRegels", "Percentage"},
+    {"PremiumLineWithinNoise", "ConvertHeffingsTabel HeffingsRegels",
+     "UPDATE HeffingsRegels SET Percentage = Percentage + 1e-9 WHERE rowid = (SELECT MIN(rowid) FROM HeffingsRegels "
+     "WHERE Kolomnummer = 0 AND Looncomponentnummer = 2 AND Percentage <> 0)",
+     false, "", ""},
+    // A line outside the premium table keeps its percentage.
+    {"OwnLineChanged", "ConvertHeffingsTabel HeffingsRegels",
+     "UPDATE HeffingsRegels SET Percentage = IFNULL(Percentage, 0) + 1 WHERE rowid = (SELECT MIN(rowid) FROM "
+     "HeffingsRegels WHERE Kolomnummer NOT IN (0, 16) AND IFNULL(Fondsnummer, 0) = 0)",
+     true, "HeffingsRegels", "Percentage"},
     {"TaxDataWageOffByACent", "ConvertHeffingsTabel HeffingsGegevens",
      "UPDATE HeffingsGegevens SET BrutoLoon = IFNULL(BrutoLoon, 0) + 0.01 "
      "WHERE rowid = (SELECT MIN(rowid) FROM HeffingsGegevens)",
