@@ -9,6 +9,7 @@
 #include "employers/SelecteerWerknemers.h"
 #include "report/HtmlReport.h"
 #include "report/MoneyFindingText.h"
+#include "report/MoneyText.h"
 #include "report/ReconciliationJson.h"
 #include "report/ReconciliationText.h"
 #include "report/ReportTarget.h"
@@ -221,6 +222,7 @@ void printMoney(const TerminalText& shown, const run::MoneyReconciliation& money
 {
     if (!money.computed)
         return;
+    std::cout << shown(run::moneyText(money));
     if (money.findings.empty()) {
         std::cout << "Bedragen: elk verschil tussen 2023 en 2024 is verklaard.\n";
         return;

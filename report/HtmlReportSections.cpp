@@ -31,6 +31,8 @@ std::string ruleText(const std::string& rule)
         return "afgekapt op centen (< 0,01 per rij)";
     if (rule == moneyrule::AccountWithoutNumber)
         return "vervalt bij rekening zonder nummer en IBAN";
+    if (rule == moneyrule::SvDagen2024)
+        return "sv-dagen 21,75 worden 21,67 (−0,08 per rij)";
     return "ongewijzigd";
 }
 
@@ -49,6 +51,42 @@ std::string numberList(const std::vector<int>& numbers)
     for (const int number : numbers)
         text += (text.empty() ? "" : ", ") + std::to_string(number);
     return text.empty() ? "geen" : text;
+}
+
+// The amounts of the employees left behind, one line per reason, or a dash when none are.
+std::string leftBehindText(const MoneyLine& line)
+{
+    std::string text;
+    for (const auto& [reason, amount] : line.leftBehind)
+        text += (text.empty() ? "" : "<br>") + std::string("<span class=\"table\">") +
+                html(leftBehindReasonText(reason)) + ":</span> " + dutchAmount(amount);
+    return text.empty() ? "–" : text;
+}
+
+std::string percentageRange(double lowest, double highest)
+{
+    return lowest == highest ? dutchAmount(lowest) : dutchAmount(lowest) + " – " + dutchAmount(highest);
+}
+
+// The percentages of the tax lines, per wage component: last year's, this year's and what explains the change.
+std::string percentagesTable(const EmployerMoney& employer)
+{
+    if (employer.percentages.empty())
+        return {};
+    std::string text = "<h3>Percentages van de heffingsregels</h3><table class=\"money\"><thead><tr>"
+                       "<th>Looncomponent 2023 → 2024</th><th class=\"n\">Rijen</th><th class=\"n\">2023</th>"
+                       "<th class=\"n\">2024</th><th class=\"n\">Verklaard verschil</th><th>Regel</th>"
+                       "<th class=\"n\">Onverklaard</th></tr></thead><tbody>";
+    for (const PercentageLine& line : employer.percentages) {
+        const std::string component = number(line.column2023) + "/" + number(line.number2023) + " → " +
+                                      number(line.column2024) + "/" + number(line.number2024);
+        text += std::string(line.unexplained != 0 ? "<tr class=\"finding\">" : "<tr>") + cell(component) +
+                cell(number(line.rows), "n") + cell(percentageRange(line.lowest2023, line.highest2023), "n") +
+                cell(percentageRange(line.lowest2024, line.highest2024), "n") + cell(dutchAmount(line.explained), "n") +
+                cell(line.rule == moneyrule::PremiumTable2024 ? "premietabel 2024" : "ongewijzigd", "rule") +
+                cell(dutchAmount(line.unexplained), "n") + "</tr>";
+    }
+    return text + "</tbody></table>";
 }
 
 std::size_t findingsOf(const EmployerMoney& employer, const MoneyReconciliation& money)
@@ -128,19 +166,23 @@ std::string employerSection(const EmployerMoney& employer, const MoneyReconcilia
             text += "<tr>" + cell(number(employee), "n") + cell(html(leftBehindReasonText(reason))) + "</tr>";
         text += "</tbody></table>";
     }
-    text += "<h3>Afstemming van de bedragen</h3><table class=\"money\"><thead><tr><th>2024</th>"
-            "<th>Bron 2023</th><th class=\"n\">Rijen</th><th class=\"n\">Totaal 2023</th><th class=\"n\">Totaal "
-            "2024</th><th class=\"n\">Verklaard verschil</th><th>Regel</th><th class=\"n\">Onverklaard</th></tr>"
-            "</thead><tbody>";
+    text += "<h3>Afstemming van de bedragen</h3><p>Totaal 2023 is het bedrag van de overgenomen werknemers; met de "
+            "bedragen van de niet overgenomen werknemers (per reden) is het het totaal van de werkgever in 2023. "
+            "Totaal 2023 + verklaard verschil + onverklaard = totaal 2024.</p><table class=\"money\"><thead><tr>"
+            "<th>2024</th><th>Bron 2023</th><th class=\"n\">Rijen</th><th class=\"n\">Niet overgenomen</th>"
+            "<th class=\"n\">Totaal 2023</th><th class=\"n\">Totaal 2024</th><th class=\"n\">Verklaard verschil</th>"
+            "<th>Regel</th><th class=\"n\">Onverklaard</th></tr></thead><tbody>";
     for (const MoneyLine& line : employer.lines) {
         const bool unexplained = !money.findings.empty() && line.unexplained != 0;
         text += std::string(unexplained ? "<tr class=\"finding\">" : "<tr>") + cell("<span class=\"table\">" + html(line.table) + "</span><br>" + html(line.column)) +
                 cell(html(sourceText(line.source)), "source") + cell(number(line.rows), "n") +
-                cell(dutchAmount(line.total2023), "n") + cell(dutchAmount(line.total2024), "n") +
+                cell(leftBehindText(line), "n") + cell(dutchAmount(line.total2023), "n") +
+                cell(dutchAmount(line.total2024), "n") +
                 cell(dutchAmount(line.explained), "n") + cell(ruleText(line.rule), "rule") +
                 cell(dutchAmount(line.unexplained), "n") + "</tr>";
     }
-    return text + "</tbody></table></section>";
+    text += "</tbody></table>";
+    return text + percentagesTable(employer) + "</section>";
 }
 
 std::string tablesSection(const Reconciliation& reconciliation)

@@ -37,9 +37,16 @@ std::string moneyFindingText(const MoneyFinding& finding)
                        std::to_string(finding.employer2024) + ")";
     if (finding.employee >= 0)
         text += ", werknemer " + std::to_string(finding.employee);
-    return text + ", tabel \"" + finding.table + "\", kolom \"" + finding.column + "\": 2023 " +
-           dutchAmount(finding.amount2023) + ", 2024 " + dutchAmount(finding.amount2024) + ", verschil " +
-           dutchAmount(finding.amount2024 - finding.amount2023) + " zonder verklaring.";
+    text += ", tabel \"" + finding.table + "\", kolom \"" + finding.column + "\"";
+    if (!finding.detail.empty())
+        text += " (" + finding.detail + ")";
+    const double difference = finding.amount2024 - finding.amount2023;
+    text += ": 2023 " + dutchAmount(finding.amount2023) + ", 2024 " + dutchAmount(finding.amount2024) + ", verschil " +
+            dutchAmount(difference);
+    if (finding.explained != 0)
+        return text + ", waarvan " + dutchAmount(finding.explained) + " verklaard en " +
+               dutchAmount(difference - finding.explained) + " zonder verklaring.";
+    return text + " zonder verklaring.";
 }
 
 } // namespace pxl::run

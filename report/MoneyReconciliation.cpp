@@ -3,6 +3,7 @@
 #include "db/Statement.h"
 #include "report/LeftBehind.h"
 #include "report/MoneySources.h"
+#include "report/PercentageReconciliation.h"
 #include "run/Conversion.h"
 
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,7 @@ class MoneyComparison {
         money.computed = true;
         for (const TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
             money.employers.push_back(employerMoney(werkgever, money.findings));
+        reconcilePercentages(m_conversion, money);
         return money;
     }
 
@@ -64,29 +67,49 @@ class MoneyComparison {
     }
 
     // The newest 2023 row of every employee, in the order the steps read an employee's versions (of rows equal
-    // in their dates the one a backward walk over the version index meets first: the last stored).
+    // in their dates the one a backward walk over the version index meets first: the last stored), or every row
+    // of the newest version where the step takes them all; only among the rows the step chooses from.
     void sumTaken()
     {
-        std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> byTable;
-        for (std::size_t i = 0; i < m_sources.size(); ++i)
-            byTable[{m_sources[i].table2023, m_sources[i].versionOrder}].push_back(i);
-        for (const auto& [table, indexes] : byTable) {
-            std::string sql = "SELECT Werkgeversnummer, Werknemersnummer";
+        using Selection = std::tuple<std::string, std::string, std::string, std::string>;
+        std::map<Selection, std::vector<std::size_t>> byTable;
+        for (std::size_t i = 0; i < m_sources.size(); ++i) {
+            const MoneySource& source = m_sources[i];
+            byTable[{source.table2023, source.versionOrder, source.filter2023 ? source.filter2023 : "",
+                     source.newestOf ? source.newestOf : ""}]
+                .push_back(i);
+        }
+        for (const auto& [selection, indexes] : byTable) {
+            const auto& [table, order, filter, newestOf] = selection;
+            const std::string quoted = "\"" + table + "\"";
+            const std::string chosen = filter.empty() ? "" : " AND " + filter;
+            std::string sql = "SELECT taken.Werkgeversnummer, taken.Werknemersnummer";
             for (std::size_t i : indexes)
                 sql += std::string(", ") + m_sources[i].expression2023 + ", " +
                        (m_sources[i].dropped2023 ? m_sources[i].dropped2023 : "0");
-            // The newest rows are found on the version index alone; only they are read whole.
-            sql += " FROM (SELECT version AS newest FROM (SELECT rowid AS version, ROW_NUMBER() OVER (PARTITION BY "
-                   "Werkgeversnummer, Werknemersnummer ORDER BY " +
-                   table.second + ", rowid DESC) AS versie FROM \"" + table.first +
-                   "\" WHERE typeof(Werkgeversnummer) = 'integer' AND typeof(Werknemersnummer) = 'integer') "
-                   "WHERE versie = 1) JOIN \"" + table.first + "\" AS taken ON taken.rowid = newest";
+            // Every employee of the table, from its version index; per employee the newest version is found by a
+            // backward walk over that index, and only the rows taken are read whole.
+            const std::string employees = "(SELECT DISTINCT Werkgeversnummer AS wg, Werknemersnummer AS wn FROM " +
+                                          quoted + " WHERE typeof(Werkgeversnummer) = 'integer' AND "
+                                          "typeof(Werknemersnummer) = 'integer') e";
+            const std::string ofEmployee =
+                " FROM " + quoted + " WHERE Werkgeversnummer = e.wg AND Werknemersnummer = e.wn" + chosen;
+            if (newestOf.empty())
+                sql += " FROM " + employees + " CROSS JOIN " + quoted + " AS taken ON taken.rowid = (SELECT rowid" +
+                       ofEmployee + " ORDER BY " + order + ", rowid DESC LIMIT 1)";
+            else
+                sql += " FROM (SELECT wg, wn, (SELECT " + newestOf + ofEmployee + " ORDER BY " + order +
+                       " LIMIT 1) AS newest FROM " + employees + ") n CROSS JOIN " + quoted +
+                       " AS taken ON taken.Werkgeversnummer = n.wg AND taken.Werknemersnummer = n.wn AND taken." +
+                       newestOf + " = n.newest" + chosen;
             db::Statement statement(m_conversion.oldConn.handle(), sql);
             while (statement.step()) {
                 const EmployeeKey key{sqlite3_column_int(statement.handle(), 0),
                                       sqlite3_column_int(statement.handle(), 1)};
-                if (!taken(key))
+                if (!taken(key)) {
+                    addLeftBehind(key, indexes, statement);
                     continue;
+                }
                 EmployeeAmounts& amounts = amountsOf(key);
                 for (std::size_t column = 0; column < indexes.size(); ++column) {
                     Sum& sum = amounts.taken[indexes[column]];
@@ -96,6 +119,17 @@ class MoneyComparison {
                 }
             }
         }
+    }
+
+    // The amounts of an employee of a converted employer that the run does not carry over, under the reason.
+    void addLeftBehind(const EmployeeKey& key, const std::vector<std::size_t>& indexes, db::Statement& statement)
+    {
+        if (!m_conversion.state.IsGeselecteerd(key.first, -1))
+            return;
+        std::vector<double>& amounts = m_leftBehind[{key.first, employeesWhoLeft().reasonFor(key.first, key.second)}];
+        amounts.resize(m_sources.size());
+        for (std::size_t column = 0; column < indexes.size(); ++column)
+            amounts[indexes[column]] += sqlite3_column_double(statement.handle(), static_cast<int>(2 * column) + 2);
     }
 
     void sumWritten()
@@ -162,6 +196,9 @@ class MoneyComparison {
                 findings.push_back({employer.employer2023, employer.employer2024, it->first.second, source.table2024,
                                     source.column2024, taken.total, written.total});
             }
+            for (auto it = m_leftBehind.lower_bound({werkgever.Werkgeversnummer, std::string()});
+                 it != m_leftBehind.end() && it->first.first == werkgever.Werkgeversnummer; ++it)
+                line.leftBehind[it->first.second] = it->second[i];
             employer.lines.push_back(std::move(line));
         }
         return employer;
@@ -202,6 +239,8 @@ class MoneyComparison {
     mutable std::optional<EmployeesWhoLeft> m_employeesWhoLeft;
     std::span<const MoneySource> m_sources;
     std::map<EmployeeKey, EmployeeAmounts> m_amounts;
+    // Per 2023 employer and reason, the amounts of its employees left behind, one per money source.
+    std::map<std::pair<int, std::string>, std::vector<double>> m_leftBehind;
 };
 
 } // namespace

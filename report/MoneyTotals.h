@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@ namespace moneyrule {
 inline constexpr const char* Copied = "copied";                   // carried as it was: no difference
 inline constexpr const char* RoundedToCents = "rounded_to_cents"; // at most half a cent per row
 inline constexpr const char* CutToCents = "cut_to_cents";         // less than a cent per row
+inline constexpr const char* PremiumTable2024 = "premium_table_2024"; // a premium line's percentage of 2024
 } // namespace moneyrule
 
 // One amount of one employer: the total of the 2023 rows the run took and of the 2024 rows it wrote.
@@ -25,6 +27,32 @@ struct MoneyLine {
     double total2024 = 0;
     double explained = 0;   // the part of the difference the rule accounts for
     double unexplained = 0; // the rest: every cent of it is a finding
+    // The 2023 amounts of the employer's employees the run does not carry over, by reason (a key of
+    // `leftbehind`): with total2023 they make the employer's whole 2023 total.
+    std::map<std::string, double> leftBehind;
+
+    double leftBehindTotal() const
+    {
+        double total = 0;
+        for (const auto& [reason, amount] : leftBehind)
+            total += amount;
+        return total;
+    }
+};
+
+// The percentages of one kind of tax line of one employer (lines of one 2023 wage component), old and new.
+struct PercentageLine {
+    int column2023 = 0;
+    int number2023 = 0;
+    int column2024 = 0;
+    int number2024 = 0;
+    std::string rule; // premium_table_2024, or copied for a line that keeps its percentage
+    std::int64_t rows = 0;
+    double lowest2023 = 0, highest2023 = 0;
+    double lowest2024 = 0, highest2024 = 0;
+    double total2023 = 0, total2024 = 0;
+    double explained = 0;   // what the premium table of 2024 makes of last year's percentages
+    double unexplained = 0; // the rest: a finding
 };
 
 struct EmployerMoney {
@@ -35,6 +63,7 @@ struct EmployerMoney {
     std::vector<int> employeesCarried;
     std::vector<std::pair<int, std::string>> employeesLeftBehind; // employee and reason (a key of `leftbehind`)
     std::vector<MoneyLine> lines;
+    std::vector<PercentageLine> percentages; // the tax lines the tax-line step carries, by 2023 wage component
 };
 
 // A difference no rule explains, for one employee (-1: the employer's own rows).
@@ -46,6 +75,8 @@ struct MoneyFinding {
     std::string column;
     double amount2023 = 0;
     double amount2024 = 0;
+    std::string detail;   // which line of the table, when the column holds several per employee
+    double explained = 0; // the part of the difference a rule explains
 };
 
 struct MoneyReconciliation {

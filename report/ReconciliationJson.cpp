@@ -45,17 +45,36 @@ std::string reconciliationJson(const Reconciliation& reconciliation)
                              {"total2023", line.total2023},
                              {"total2024", line.total2024},
                              {"explained", line.explained},
-                             {"unexplained", line.unexplained}});
+                             {"unexplained", line.unexplained},
+                             {"leftBehind", line.leftBehind},
+                             {"total2023All", line.total2023 + line.leftBehindTotal()}});
         nlohmann::ordered_json leftBehind = nlohmann::ordered_json::array();
         for (const auto& [employee, reason] : employer.employeesLeftBehind)
             leftBehind.push_back({{"employee", employee}, {"reason", reason}});
+        nlohmann::ordered_json percentages = nlohmann::ordered_json::array();
+        for (const PercentageLine& line : employer.percentages)
+            percentages.push_back({{"column2023", line.column2023},
+                                   {"number2023", line.number2023},
+                                   {"column2024", line.column2024},
+                                   {"number2024", line.number2024},
+                                   {"rule", line.rule},
+                                   {"rows", line.rows},
+                                   {"lowest2023", line.lowest2023},
+                                   {"highest2023", line.highest2023},
+                                   {"lowest2024", line.lowest2024},
+                                   {"highest2024", line.highest2024},
+                                   {"total2023", line.total2023},
+                                   {"total2024", line.total2024},
+                                   {"explained", line.explained},
+                                   {"unexplained", line.unexplained}});
         employers.push_back({{"employer2023", employer.employer2023},
                              {"employer2024", employer.employer2024},
                              {"name", employer.name},
                              {"lbNumber", employer.lbNumber},
                              {"employeesCarried", employer.employeesCarried},
                              {"employeesLeftBehind", leftBehind},
-                             {"amounts", lines}});
+                             {"amounts", lines},
+                             {"percentages", percentages}});
     }
     nlohmann::ordered_json findings = nlohmann::ordered_json::array();
     for (const MoneyFinding& finding : reconciliation.money.findings)
@@ -65,7 +84,9 @@ std::string reconciliationJson(const Reconciliation& reconciliation)
                             {"table", finding.table},
                             {"column", finding.column},
                             {"amount2023", finding.amount2023},
-                            {"amount2024", finding.amount2024}});
+                            {"amount2024", finding.amount2024},
+                            {"detail", finding.detail},
+                            {"explained", finding.explained}});
     const nlohmann::ordered_json money = {{"compared", reconciliation.money.computed},
                                           {"employers", employers},
                                           {"findings", findings}};

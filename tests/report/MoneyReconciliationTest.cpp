@@ -3,6 +3,7 @@
 // the conversion report.
 
 #include "report/HtmlReport.h"
+#include "report/ReconciliationText.h"
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
 #include "support/DatabaseFileChecks.h"
@@ -71,25 +72,45 @@ class MoneyReconciliationTest : public ::testing::Test {
     ScriptedInteraction ui;
 };
 
-// The 2023 total of one reported line, by a query of the test's own: the expression over the newest row (no
-// row of the employee is newer by its version dates, or as new and stored later) of each employee the run
-// wrote into 2024 under the employer's new number.
+// How a step picks an employee's rows, as the test reads it: the rows it chooses among, and when another of them
+// is newer than a row.
+struct TakenRows {
+    const char* table;
+    const char* chosen;
+    const char* newer; // over row t and another row u of the same employee
+};
+
+const TakenRows Taken[] = {
+    {"Cumulatieven", "1",
+     "u.Boekingsdatum > t.Boekingsdatum OR (u.Boekingsdatum = t.Boekingsdatum AND (u.Hersteldatum > t.Hersteldatum "
+     "OR (u.Hersteldatum = t.Hersteldatum AND u.rowid > t.rowid)))"},
+    // Every row of the newest start date that equals its restore date, of the ordinary tax type.
+    {"HeffingsGegevens", "t.Ingangsdatum = t.Hersteldatum AND t.Heffingstype = 0",
+     "u.Ingangsdatum = u.Hersteldatum AND u.Heffingstype = 0 AND u.Ingangsdatum > t.Ingangsdatum"},
+    {"", "1",
+     "u.Ingangsdatum > t.Ingangsdatum OR (u.Ingangsdatum = t.Ingangsdatum AND (u.Hersteldatum > t.Hersteldatum "
+     "OR (u.Hersteldatum = t.Hersteldatum AND u.rowid > t.rowid)))"},
+};
+
+// The 2023 total of one reported line, by a query of the test's own: the expression over the rows the step takes
+// (no row of the employee is newer) of each employee the run wrote into 2024 under the employer's new number.
+// With `carried` false: over the employer's other employees, whom the run left behind.
 double taken2023(const ReadOnly& old2023, const ReadOnly& new2024, const run::EmployerMoney& employer,
-                 const run::MoneyLine& line)
+                 const run::MoneyLine& line, bool carried = true)
 {
     const std::string table = line.source.substr(0, line.source.find(':'));
     const std::string expression = line.source.substr(line.source.find(':') + 2);
-    const std::string first = table == "Cumulatieven" ? "Boekingsdatum" : "Ingangsdatum";
+    const TakenRows* rows = std::find_if(std::begin(Taken), std::end(Taken) - 1,
+                                         [&](const TakenRows& r) { return table == r.table; });
     const std::string employees = new2024.text(
         "SELECT group_concat(Werknemersnummer) FROM Werknemersgegevens WHERE Werkgeversnummer = " +
         std::to_string(employer.employer2024));
     return old2023.number("SELECT TOTAL(" + expression + ") FROM " + table + " t WHERE Werkgeversnummer = " +
-                          std::to_string(employer.employer2023) + " AND Werknemersnummer IN (" + employees +
-                          ") AND NOT EXISTS (SELECT 1 FROM " + table +
+                          std::to_string(employer.employer2023) + " AND typeof(Werknemersnummer) = 'integer' AND " +
+                          "Werknemersnummer " + (carried ? "" : "NOT ") + "IN (" + employees +
+                          ") AND " + rows->chosen + " AND NOT EXISTS (SELECT 1 FROM " + table +
                           " u WHERE u.Werkgeversnummer = t.Werkgeversnummer AND u.Werknemersnummer = "
-                          "t.Werknemersnummer AND (u." + first + " > t." + first + " OR (u." + first + " = t." +
-                          first + " AND (u.Hersteldatum > t.Hersteldatum OR (u.Hersteldatum = t.Hersteldatum AND "
-                          "u.rowid > t.rowid)))))");
+                          "t.Werknemersnummer AND (" + rows->newer + "))");
 }
 
 // The 2024 total: the column over the employer's rows; for the start values only of the employees whose
@@ -116,6 +137,7 @@ TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
     const ReadOnly old2023(dir.path() / "2023" / "pxlx2023.mdb");
     const ReadOnly new2024(dir.path() / "2024" / "PXLX2024.mdb");
     int nonZero = 0;
+    int leftBehind = 0;
     for (const run::EmployerMoney& employer : money.employers) {
         EXPECT_FALSE(employer.employeesCarried.empty()) << employer.employer2023;
         for (const run::MoneyLine& line : employer.lines) {
@@ -125,9 +147,55 @@ TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
             EXPECT_NEAR(line.total2024 - line.total2023, line.explained, 1e-6) << name;
             EXPECT_EQ(line.unexplained, 0) << name;
             nonZero += line.total2023 != 0;
+            // The employer's whole 2023 total: carried over, and left behind by reason.
+            EXPECT_NEAR(line.leftBehindTotal(), taken2023(old2023, new2024, employer, line, false), 1e-6) << name;
+            for (const auto& [reason, amount] : line.leftBehind)
+                EXPECT_NE(run::leftBehindReasonText(reason), reason) << name;
+            leftBehind += line.leftBehindTotal() != 0;
+            if (line.column == "svdagen") {
+                // 21.75 days of last year are 21.67 this year: 0.08 less per such row taken.
+                run::MoneyLine rows = line;
+                rows.source = "HeffingsGegevens: svdagen = 21.75";
+                const double changed = taken2023(old2023, new2024, employer, rows);
+                EXPECT_GT(changed, 0) << name;
+                EXPECT_NEAR(line.explained, -0.08 * changed, 1e-6) << name;
+            }
         }
     }
     EXPECT_GT(nonZero, 10) << "the demo carries too few amounts to show anything";
+    int premiumLines = 0;
+    for (const run::EmployerMoney& employer : money.employers) {
+        // The tax lines' percentages: every line of each carried employee's newest version outside the funds (the
+        // demo carries every wage component), and every such line written.
+        const std::string employees = new2024.text(
+            "SELECT group_concat(Werknemersnummer) FROM Werknemersgegevens WHERE Werkgeversnummer = " +
+            std::to_string(employer.employer2024));
+        const double old = old2023.number(
+            "SELECT TOTAL(Percentage) FROM HeffingsRegels t WHERE Werkgeversnummer = " +
+            std::to_string(employer.employer2023) + " AND Werknemersnummer IN (" + employees +
+            ") AND Ingangsdatum = Hersteldatum AND Heffingstype = 0 AND IFNULL(Fondsnummer, 0) = 0 AND NOT EXISTS "
+            "(SELECT 1 FROM HeffingsRegels u WHERE u.Werkgeversnummer = t.Werkgeversnummer AND u.Werknemersnummer = "
+            "t.Werknemersnummer AND u.Ingangsdatum = u.Hersteldatum AND u.Heffingstype = 0 AND u.Ingangsdatum > "
+            "t.Ingangsdatum)");
+        const double written = new2024.number("SELECT TOTAL(Percentage) FROM HeffingsRegels WHERE Werkgeversnummer = " +
+                                              std::to_string(employer.employer2024) + " AND IFNULL(Fondsnummer, 0) = 0");
+        double total2023 = 0;
+        double total2024 = 0;
+        for (const run::PercentageLine& line : employer.percentages) {
+            total2023 += line.total2023;
+            total2024 += line.total2024;
+            EXPECT_NEAR(line.total2024 - line.total2023, line.explained, 1e-6) << line.column2023 << "/" << line.number2023;
+            EXPECT_EQ(line.unexplained, 0);
+            if (line.rule == std::string(run::moneyrule::PremiumTable2024))
+                premiumLines += line.rows > 0;
+            else
+                EXPECT_NEAR(line.total2024, line.total2023, 1e-6) << line.column2023 << "/" << line.number2023;
+        }
+        EXPECT_NEAR(total2023, old, 1e-6) << employer.employer2023;
+        EXPECT_NEAR(total2024, written, 1e-6) << employer.employer2023;
+    }
+    EXPECT_GT(premiumLines, 5) << "the demo has too few premium lines to show anything";
+    EXPECT_GT(leftBehind, 0) << "the demo leaves no amounts behind";
 }
 
 // A step that writes an amount other than the one it took, through the run's step list.
@@ -156,6 +224,33 @@ const PlantedAmount PlantedAmounts[] = {
      "FROM Werknemersgegevens w JOIN Cumulatieven c USING (Werkgeversnummer, Werknemersnummer) "
      "WHERE w.StartVakantieGeld > 0)",
      false, "", ""},
+    // A premium line gets the premium table's percentage of 2024; a tenth more is unexplained, noise is not.
+    {"PremiumLineOffByATenth", "ConvertHeffingsTabel HeffingsRegels",
+     "UPDATE HeffingsRegels SET Percentage = Percentage + 0.1 WHERE rowid = (SELECT MIN(rowid) FROM HeffingsRegels "
+     "WHERE Kolomnummer = 0 AND Looncomponentnummer = 2 AND Percentage <> 0)",
+     true, "HeffingsRegels", "Percentage"},
+    {"PremiumLineWithinNoise", "ConvertHeffingsTabel HeffingsRegels",
+     "UPDATE HeffingsRegels SET Percentage = Percentage + 1e-9 WHERE rowid = (SELECT MIN(rowid) FROM HeffingsRegels "
+     "WHERE Kolomnummer = 0 AND Looncomponentnummer = 2 AND Percentage <> 0)",
+     false, "", ""},
+    // A line outside the premium table keeps its percentage.
+    {"OwnLineChanged", "ConvertHeffingsTabel HeffingsRegels",
+     "UPDATE HeffingsRegels SET Percentage = IFNULL(Percentage, 0) + 1 WHERE rowid = (SELECT MIN(rowid) FROM "
+     "HeffingsRegels WHERE Kolomnummer NOT IN (0, 16) AND IFNULL(Fondsnummer, 0) = 0)",
+     true, "HeffingsRegels", "Percentage"},
+    {"TaxDataWageOffByACent", "ConvertHeffingsTabel HeffingsGegevens",
+     "UPDATE HeffingsGegevens SET BrutoLoon = IFNULL(BrutoLoon, 0) + 0.01 "
+     "WHERE rowid = (SELECT MIN(rowid) FROM HeffingsGegevens)",
+     true, "HeffingsGegevens", "BrutoLoon"},
+    // 21.75 social-insurance days become 21.67; any other change of them is unexplained.
+    {"SvDagenNotChanged", "ConvertHeffingsTabel HeffingsGegevens",
+     "UPDATE HeffingsGegevens SET svdagen = 21.75 WHERE rowid = (SELECT MIN(rowid) FROM HeffingsGegevens "
+     "WHERE svdagen = 21.67)",
+     true, "HeffingsGegevens", "svdagen"},
+    {"SvDagenChangedOtherwise", "ConvertHeffingsTabel HeffingsGegevens",
+     "UPDATE HeffingsGegevens SET svdagen = 21.67 WHERE rowid = (SELECT MIN(rowid) FROM HeffingsGegevens "
+     "WHERE svdagen = 21.70)",
+     true, "HeffingsGegevens", "svdagen"},
 };
 
 class PlantedAmountTest : public MoneyReconciliationTest, public ::testing::WithParamInterface<PlantedAmount> {};
