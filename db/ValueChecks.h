@@ -59,8 +59,8 @@ enum class NullIs { Refused, Allowed };
 // Where a value was read, for the message; employer and employee are left out when unknown.
 struct ValuePlace {
     std::string table;
-    std::optional<std::int64_t> werkgever;
-    std::optional<std::int64_t> werknemer;
+    std::optional<std::int64_t> werkgever = {};
+    std::optional<std::int64_t> werknemer = {};
 };
 
 // Why a value does not fit its kind ("geen geheel getal", ...); nothing when it fits.
@@ -103,7 +103,7 @@ struct TableRules {
     std::string table;
     std::vector<ColumnRule> columns;
     std::string werkgeverColumn = "Werkgeversnummer";
-    std::string werknemerColumn;
+    std::string werknemerColumn = {};
 };
 
 // Checks the rows of the table that match `where` (SQLite SQL with ? parameters bound from `parameters`;

@@ -243,8 +243,9 @@ TEST_P(InterpretedValuesTest, AValueOutsideTheStorageConventionStopsTheRun)
 
     if (GetParam().message.empty()) {
         EXPECT_EQ(outcome, RunOutcome::Succeeded) << fatalMessage();
-        if (!GetParam().carriedSql.empty())
+        if (!GetParam().carriedSql.empty()) {
             EXPECT_EQ(queryColumn(folders.newDatabase(), GetParam().carriedSql), GetParam().carried);
+        }
         return;
     }
     EXPECT_EQ(outcome, RunOutcome::Failed);

@@ -51,8 +51,9 @@ TEST_P(ReportOfferTest, ResultMessageOpensTheReportOrSaysWhereItIs)
     ASSERT_FALSE(report.empty());
     ASSERT_EQ(openedReports.size(), 1u);
     EXPECT_EQ(fs::path(openedReports[0]), fs::absolute(report).lexically_normal());
-    if (!reportOpenerAvailable)
+    if (!reportOpenerAvailable) {
         EXPECT_TRUE(whereItIs.contains(QString::fromStdString(openedReports[0]))) << whereItIs.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Opener, ReportOfferTest, ::testing::Bool(),

@@ -35,7 +35,7 @@ class VakantiedagenVooruitTest : public ::testing::Test {
         db.regel(1, 11, "2023-08-01", 0, 3);
         for (const int werkgever : {2, 3})
             db.werkgever(werkgever);
-        for (const auto [werkgever, werknemer] : {std::pair{2, 20}, {2, 21}, {3, 30}}) {
+        for (const auto& [werkgever, werknemer] : {std::pair{2, 20}, {2, 21}, {3, 30}}) {
             db.werknemer(werkgever, werknemer);
             db.regel(werkgever, werknemer, "2023-05-01", 1.5 * werkgever);
         }
