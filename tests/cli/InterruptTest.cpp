@@ -24,8 +24,9 @@ TEST_P(InterruptTest, CancelsTheRunAndLeavesThe2024DatabaseAlone)
     const auto errors = scratch / "interrupt.err";
     ChildProcess run(convertArguments(), scratch / "interrupt.out", errors);
 
-    // Interrupt as soon as the run has started working.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Interrupt as soon as the run has started working (on a loaded machine under a sanitizer, the program may
+    // take many seconds to get there; a signal before it installed its handler would end it outright).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (fileBytes(errors).find("Databases openen") == std::string::npos && !run.finished() &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

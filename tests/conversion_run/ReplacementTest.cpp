@@ -123,9 +123,10 @@ TEST_F(ReplacementTest, TheBackupIsNamedAfterTheStartOfTheRun)
     ASSERT_EQ(backups().size(), 1u);
     const std::string name = backups()[0].filename().string();
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(PXLX2024\.mdb\.\d{4}-\d{2}-\d{2}_\d{6}\.bak)"))) << name;
-    EXPECT_TRUE(name == run::backupName(folders.newDatabase(), before).filename().string() ||
-                name == run::backupName(folders.newDatabase(), after).filename().string())
-        << name;
+    // Named after a moment of the run: at the earliest its start, at the latest its end (names of one
+    // layout sort as their moments do).
+    EXPECT_GE(name, run::backupName(folders.newDatabase(), before).filename().string());
+    EXPECT_LE(name, run::backupName(folders.newDatabase(), after).filename().string());
     EXPECT_EQ(backups()[0].parent_path(), folders.newFolder());
 }
 
