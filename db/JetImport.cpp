@@ -47,6 +47,7 @@ class InsertStatement {
     InsertStatement(const InsertStatement&) = delete;
     InsertStatement& operator=(const InsertStatement&) = delete;
 
+    // The value must stay as it is until run(): it is not copied.
     void bind(int position, const JetValue& value)
     {
         int rc = SQLITE_OK;
@@ -55,9 +56,9 @@ class InsertStatement {
         else if (const auto* real = std::get_if<double>(&value))
             rc = sqlite3_bind_double(m_stmt, position, *real);
         else if (const auto* text = std::get_if<std::string>(&value))
-            rc = sqlite3_bind_text(m_stmt, position, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(m_stmt, position, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
         else if (const auto* bytes = std::get_if<std::vector<unsigned char>>(&value))
-            rc = sqlite3_bind_blob(m_stmt, position, bytes->data(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob(m_stmt, position, bytes->data(), static_cast<int>(bytes->size()), SQLITE_STATIC);
         else
             rc = sqlite3_bind_null(m_stmt, position);
         if (rc != SQLITE_OK)
@@ -67,6 +68,7 @@ class InsertStatement {
     {
         const int rc = sqlite3_step(m_stmt);
         sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
         if (rc != SQLITE_DONE)
             throw JetError(std::string("SQLite: ") + sqlite3_errmsg(m_db));
     }
@@ -218,6 +220,37 @@ std::optional<std::string> targetTableNamed(sqlite3* db, const std::string& name
     return found;
 }
 
+// The indexes of the target's tables, taken away while the rows go in and made again afterwards: one sort per
+// index instead of an index update per row.
+class IndexesAfterwards {
+  public:
+    explicit IndexesAfterwards(sqlite3* db) : m_db(db)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        const char* sql = "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND sql IS NOT NULL";
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw JetError(std::string("SQLite: ") + sqlite3_errmsg(db));
+        std::vector<std::string> names;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            m_definitions.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        }
+        sqlite3_finalize(stmt);
+        for (const std::string& name : names)
+            exec(db, "DROP INDEX " + quotedName(name));
+    }
+
+    void makeAgain()
+    {
+        for (const std::string& definition : m_definitions)
+            exec(m_db, definition);
+    }
+
+  private:
+    sqlite3* m_db;
+    std::vector<std::string> m_definitions;
+};
+
 // Rolls back what an import wrote unless it got to the end.
 class ImportTransaction {
   public:
@@ -253,6 +286,7 @@ JetImportResult importJetIntoSchema(JetSource& source, sqlite3* target, const Je
     const std::filesystem::path& jetFile = source.file();
     Importer importer(source, target, progress);
     ImportTransaction transaction(target);
+    IndexesAfterwards indexes(target);
     for (std::size_t index = 0; index < source.tables().size(); ++index) {
         const JetTableInfo& table = source.tables()[index];
         const std::string& name = table.name;
@@ -284,6 +318,7 @@ JetImportResult importJetIntoSchema(JetSource& source, sqlite3* target, const Je
             importer.copy(index, plan);
     }
     importer.finish();
+    indexes.makeAgain();
     transaction.commit();
     return std::move(importer.result());
 }

@@ -56,7 +56,7 @@ class ImportTarget {
         }
         ::close(descriptor);
         m_created = true;
-        if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             fail("kan niet geopend worden");
         run("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; BEGIN; " + schema::ddl(schema::Edition::Pxl2023) +
             "; COMMIT;");

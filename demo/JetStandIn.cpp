@@ -104,7 +104,7 @@ class StandInSource : public db::JetSource {
   public:
     StandInSource(const std::filesystem::path& sqliteFile, std::filesystem::path shownAs) : m_shownAs(std::move(shownAs))
     {
-        if (sqlite3_open_v2(sqliteFile.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(sqliteFile.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             const std::string message = sqlite3_errmsg(m_db);
             sqlite3_close(m_db);
             throw db::JetError("SQLite: " + message + " (" + sqliteFile.string() + ")");
