@@ -161,8 +161,11 @@ void sendTable(ChildWriter& out, JetSource& source, std::uint32_t index, const s
     std::unique_ptr<JetSource> source;
     try {
         source = readJetFileInThisProcess(file);
-    } catch (const std::exception& error) {
+    } catch (const JetError& error) {
         sendFailure(out, error.what());
+        ::_exit(0);
+    } catch (const std::exception& error) {
+        sendFailure(out, "Het Jet-bestand " + quotedPath(file) + " kan niet gelezen worden: " + error.what() + ".");
         ::_exit(0);
     }
     out.byte(Catalog);
@@ -214,7 +217,12 @@ class ChildChannel {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (::getppid() != parent)
                 ::_exit(0);
-            runChild(ends[1], file);
+            // Nothing may unwind from here into the program's own code, which the child is a copy of.
+            try {
+                runChild(ends[1], file);
+            } catch (...) {
+            }
+            ::_exit(1);
         }
         const int error = errno;
         ::close(ends[1]);

@@ -197,7 +197,10 @@ void OpenDatabases(run::Conversion& conversion)
         // A damaged database converts to wrong data. The 2023 database, by far the largest, is checked on a
         // thread of its own from here on, while the other two are checked, the user makes the selections and
         // the steps fill the private working copy: it replaces the 2024 database only after the check passed.
-        conversion.integrityCheck.start(conversion.oldConn.file());
+        // A Jet file was checked while it was imported (every row decoded, every table's rows counted); the file
+        // the import has just written needs no check of its own.
+        if (!conversion.jetImport)
+            conversion.integrityCheck.start(conversion.oldConn.file());
         openWorkingCopy(conversion);
         conversion.interaction.processEvents();
         ConnectDatabase(conversion.newConstConn, fileInFolder(newFolder, ConstDatabaseName).string(),
