@@ -2,6 +2,11 @@
 #include "db/JetFile.h"
 #include "db/JetImport.h"
 #include "db/JetReaderProcess.h"
+#include "run/Conversion.h"
+#include "run/ConversionRun.h"
+#include "support/DatabaseFileChecks.h"
+#include "support/DemoRun.h"
+#include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -179,6 +184,39 @@ TEST_F(LoopingJetFile, ACancelStopsTheReaderAtOnce)
     watch.keepWaiting = [cancelAt] { return std::chrono::steady_clock::now() < cancelAt; };
     EXPECT_THROW(db::readJetFile(copy, watch), db::JetImportCancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - cancelAt, std::chrono::milliseconds(500));
+}
+
+// The run reads the 2023 database through the same reader: a file on which libmdb loops stops the run as damaged,
+// the 2024 folder as it was and the file untouched.
+TEST_F(LoopingJetFile, StopsTheRunAsADamagedFile)
+{
+    TempDir administration;
+    DemoTemplate::small().copyTo(administration.path());
+    const fs::path oldDatabase = administration / "2023" / "pxlx2023.mdb";
+    fs::copy_file(copy, oldDatabase, fs::copy_options::overwrite_existing);
+    const FolderFiles before = folderFiles(administration / "2024");
+
+    run::ConversionSettings settings;
+    settings.oldFolder = administration / "2023";
+    settings.newFolder = administration / "2024";
+    settings.programFolder = administration / "2024";
+    settings.jetReader = [](const fs::path& file, db::JetReadWatch watch) {
+        watch.stallLimit = std::chrono::seconds(1);
+        return db::readJetFile(file, std::move(watch));
+    };
+    run::RunState state;
+    ScriptedInteraction ui;
+    run::Conversion conversion(state, ui, settings);
+    EXPECT_EQ(run::btnStartClick(conversion), run::RunOutcome::Failed);
+
+    ASSERT_TRUE(ui.showed("error", "Fatale conversie fout."));
+    EXPECT_EQ(ui.messages.back().explanation,
+              "De PXL 2023 database kan niet ingelezen worden. Het Jet-bestand \"" + oldDatabase.string() +
+                  "\" is beschadigd: de catalogus kan niet gelezen worden (het lezen kwam in 1 seconde niet verder).");
+    EXPECT_EQ(filesAdded(before, folderFiles(administration / "2024")), std::vector<std::string>{});
+    EXPECT_EQ(workingFilesIn(administration / "2024"), std::vector<std::string>{});
+    EXPECT_TRUE(folderFiles(administration / "2024").at("PXLX2024.mdb") == before.at("PXLX2024.mdb"));
+    EXPECT_TRUE(fileBytes(oldDatabase) == fileBytes(copy));
 }
 
 } // namespace
