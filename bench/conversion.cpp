@@ -5,11 +5,14 @@
 // floor and to the copy alone, CPU time, rows written per second, the converter's peak memory and the time
 // of every step of the run, costliest first. Also what the integrity checks a run makes cost on their own:
 // of its three input databases (the 2023 one beside the steps) and of the result before it replaces the
-// 2024 database.
+// 2024 database. Last, the case of a 2023 database kept in a Jet file: the share of the run its import takes.
 // Usage: bench_conversion [employers] [employees-per-employer]
 #include "db/Connection.h"
 #include "db/IntegrityCheck.h"
 #include "demo/DemoAdministration.h"
+#include "demo/JetStandIn.h"
+#include "run/Conversion.h"
+#include "run/ConversionRun.h"
 #include "schema/Schema.h"
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
@@ -221,6 +225,92 @@ Result measure(const fs::path& root, int employers, int perEmployer)
     return result;
 }
 
+// Every dialog answered as `pxlconv convert` answers it without flags: append, the offers as they stand.
+class DefaultAnswers : public pxl::run::Interaction {
+  public:
+    void setStatus(const std::string&) override {}
+    void setProgressRange(int, int) override {}
+    void setProgress(int) override {}
+    void processEvents() override {}
+    int showError(const std::string& text, const std::string& explanation) override
+    {
+        std::fprintf(stderr, "%s %s\n", text.c_str(), explanation.c_str());
+        return pxl::run::ResultOk;
+    }
+    int showWarning(const std::string&, const std::string&) override { return pxl::run::ResultOk; }
+    int showInformation(const std::string&, const std::string&) override { return pxl::run::ResultOk; }
+    int askQuestion(const std::string&, const std::string&) override { return pxl::run::ResultNo; }
+    void showPlainMessage(const std::string&) override {}
+    void openDocument(const std::string&) override {}
+    int chooseStart() override { return pxl::run::StartAppend; }
+    std::optional<std::vector<pxl::run::SelectionItem>> select(const pxl::run::SelectionOffer& offer) override
+    {
+        return offer.carryOver;
+    }
+    pxl::run::RestoreChoice chooseRestore(const pxl::run::RestoreOffer&) override
+    {
+        return {pxl::run::RestoreAction::Annuleren, 0};
+    }
+};
+
+struct InProcessRun {
+    double seconds = 0;
+    std::optional<pxl::run::JetImportFacts> jetImport;
+};
+
+// A conversion of the administration in `dir` in this process, with the settings `adjust` gives.
+InProcessRun convertInProcess(const fs::path& dir, pxl::run::ConversionSettings settings)
+{
+    settings.oldFolder = dir / "2023";
+    settings.newFolder = dir / "2024";
+    settings.programFolder = dir / "2024";
+    pxl::run::RunState state;
+    DefaultAnswers answers;
+    pxl::run::Conversion conversion(state, answers, settings);
+    const auto start = Clock::now();
+    if (pxl::run::btnStartClick(conversion) != pxl::run::RunOutcome::Succeeded) {
+        std::fprintf(stderr, "the conversion in this process failed\n");
+        std::exit(1);
+    }
+    return {std::chrono::duration<double>(Clock::now() - start).count(), conversion.jetImport};
+}
+
+// The demo administration converted in this process twice: as it is, and with its 2023 database kept in a Jet file
+// whose tables the run's Jet reader takes from the demo's SQLite file. The Jet reader only reads, so no Jet file of
+// the payroll schema can be written: the second run reads through the stand-in the tests use (demo/JetStandIn.h),
+// which hands over the stored values without libmdb's decoding; bench_jet_import measures that on a real Jet file.
+void measureJetInput(const fs::path& root, int employers, int perEmployer)
+{
+    const fs::path dir = root / "jet";
+    fs::remove_all(dir);
+    pxl::schema::writeDemoAdministration(dir, {employers, perEmployer, 1});
+    fs::copy(dir, root / "jet-plain", fs::copy_options::recursive);
+    const InProcessRun plain = convertInProcess(root / "jet-plain", {});
+    fs::remove_all(root / "jet-plain");
+
+    const fs::path tables = dir / "tables2023.sqlite";
+    fs::rename(dir / "2023" / "pxlx2023.mdb", tables);
+    pxl::demo::writeJetSignatureFile(dir / "2023" / "pxlx2023.mdb");
+    pxl::run::ConversionSettings settings;
+    settings.jetReader = [tables](const fs::path& file, pxl::db::JetReadWatch) {
+        return pxl::demo::sqliteTablesAsJet(tables, file);
+    };
+    const InProcessRun jet = convertInProcess(dir, settings);
+    fs::remove_all(dir);
+    if (!jet.jetImport) {
+        std::fprintf(stderr, "the run did not import the Jet input\n");
+        std::exit(1);
+    }
+    const pxl::run::JetImportFacts& import = *jet.jetImport;
+    std::printf("\nJet input, %d employees (the Jet reader's seam fed with the demo's 2023 tables: no Jet file of the "
+                "payroll schema can be written; bench_jet_import gives libmdb's own speed):\n",
+                employers * perEmployer);
+    std::printf("  run %.3f s (the same administration from SQLite: %.3f s), import %.3f s = %.1f %% of the run, "
+                "%lld rows from %d tables, %.0f rows/s\n",
+                jet.seconds, plain.seconds, import.seconds, 100.0 * import.seconds / jet.seconds,
+                static_cast<long long>(import.rows), import.tables, import.rows / import.seconds);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -251,6 +341,7 @@ int main(int argc, char** argv)
                     "result %.3f s before the replacement\n",
                     r.employees, r.inputCheck.seconds, r.resultCheck.seconds);
     printStepTimes(small.conversion, large.conversion, small.employees, large.employees);
+    measureJetInput(root, employers, perEmployer);
     fs::remove_all(root);
     return 0;
 }

@@ -1,8 +1,10 @@
 // Rows per second of the Jet reader: every table of a Jet file copied into a new SQLite file, repeated until a
-// few seconds have passed, with the time of reading the Jet rows alone beside it. Usage:
+// few seconds have passed, with the time of reading the Jet rows alone beside it: in this process, and through the
+// child process the program reads Jet files with (its opening, a fork and the catalog, apart). Usage:
 // bench_jet_import JETFILE [seconds]
 #include "db/JetFile.h"
 #include "db/JetImport.h"
+#include "db/JetReaderProcess.h"
 #include "db/JetValues.h"
 
 #include <chrono>
@@ -37,6 +39,22 @@ std::int64_t readAll(const fs::path& jetFile)
     return rows;
 }
 
+// The same through the child process: the rows as they arrive, and the time its opening took.
+std::int64_t readAllThroughChild(const fs::path& jetFile, double& openingSeconds)
+{
+    const auto start = Clock::now();
+    const auto source = pxl::db::readJetFile(jetFile);
+    openingSeconds += secondsSince(start);
+    std::int64_t rows = 0;
+    for (std::size_t index = 0; index < source->tables().size(); ++index) {
+        const auto tableRows =
+            source->rows(index, std::vector<bool>(source->tables()[index].columns.size(), true));
+        while (tableRows->next())
+            ++rows;
+    }
+    return rows;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,9 +82,23 @@ int main(int argc, char** argv)
         readRows += readAll(jetFile);
     const double readSeconds = secondsSince(readStart);
 
-    std::printf("import into SQLite: %lld rows in %.2f s = %.0f rows/s\n", static_cast<long long>(rows),
+    std::int64_t childRows = 0;
+    int openings = 0;
+    double openingSeconds = 0;
+    const auto childStart = Clock::now();
+    while (secondsSince(childStart) < seconds) {
+        childRows += readAllThroughChild(jetFile, openingSeconds);
+        ++openings;
+    }
+    const double childSeconds = secondsSince(childStart);
+
+    std::printf("import into SQLite:            %lld rows in %.2f s = %.0f rows/s\n", static_cast<long long>(rows),
                 importSeconds, rows / importSeconds);
-    std::printf("reading alone:      %lld rows in %.2f s = %.0f rows/s\n", static_cast<long long>(readRows),
-                readSeconds, readRows / readSeconds);
+    std::printf("reading alone, this process:   %lld rows in %.2f s = %.0f rows/s\n",
+                static_cast<long long>(readRows), readSeconds, readRows / readSeconds);
+    std::printf("reading alone, child process:  %lld rows in %.2f s = %.0f rows/s; its opening %.1f ms each, the rows "
+                "after it %.0f rows/s\n",
+                static_cast<long long>(childRows), childSeconds, childRows / childSeconds,
+                1000 * openingSeconds / openings, childRows / (childSeconds - openingSeconds));
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "cli/SelectionFlags.h"
 #include "cli/TerminalText.h"
 #include "db/DatabaseFiles.h"
+#include "db/JetFile.h"
+#include "db/OldDatabase.h"
 #include "employers/SelecteerWerkgevers.h"
 #include "employers/SelecteerWerknemers.h"
 #include "report/HtmlReport.h"
@@ -248,7 +250,7 @@ run::Reconciliation notStarted(const ConvertArguments& arguments)
 
 // A 2023 database without employers leaves nothing to convert: said as such, rather than as a selection
 // that carries no employer over.
-std::optional<std::string> nothingToConvert(db::Connection& old2023)
+std::optional<std::string> nothingToConvert(db::Connection& old2023, const fs::path& oldDatabase)
 {
     try {
         const run::SelectionOffer employers = employers::werkgeversAanbod(old2023);
@@ -258,7 +260,7 @@ std::optional<std::string> nothingToConvert(db::Connection& old2023)
         return std::nullopt; // the run says why it cannot read them
     }
     std::error_code error;
-    const fs::path file = fs::absolute(old2023.file(), error).lexically_normal();
+    const fs::path file = fs::absolute(oldDatabase, error).lexically_normal();
     return "De PXL 2023 database \"" + file.string() + "\" bevat geen werkgevers: er is niets te converteren.";
 }
 
@@ -268,10 +270,13 @@ std::optional<std::string> nothingToConvert(db::Connection& old2023)
 std::optional<int> lookAhead(const ConvertArguments& arguments, const TerminalText& shown, const SelectionFlags& flags,
                              const run::ConversionSettings& settings)
 {
+    const fs::path oldDatabase = db::oldDatabaseInFolder(settings);
+    if (db::isJetFile(oldDatabase))
+        std::cerr << "PXL 2023 database (Jet) inlezen voor de controle vooraf..." << std::endl;
     InputsBeforeRun inputs(settings);
     if (!inputs.openAndCheck())
         return std::nullopt;
-    if (const auto nothing = nothingToConvert(inputs.old2023())) {
+    if (const auto nothing = nothingToConvert(inputs.old2023(), oldDatabase)) {
         std::cout << shown(*nothing) << "\nDe conversie is niet gestart.\n";
         return writeReport(arguments, shown, notStarted(arguments), ExitCancelled);
     }

@@ -2,6 +2,7 @@
 
 #include "db/ConnectDatabase.h"
 #include "db/DatabaseFiles.h"
+#include "db/OldDatabase.h"
 #include "db/OpenDatabases.h"
 #include "run/DatabaseCheck.h"
 
@@ -46,7 +47,7 @@ bool InputsBeforeRun::openAndCheck()
     if (settings.oldFolder.empty() || settings.newFolder.empty())
         return false;
     try {
-        db::openOldDatabase(m_conversion);
+        db::openOldDatabaseForLookups(m_conversion);
         db::ConnectDatabase(m_conversion.newConn, db::fileInFolder(settings.newFolder, db::NewDatabaseName).string(),
                             settings.databasePassword, ReadOnly);
         db::ConnectDatabase(m_conversion.newConstConn,

@@ -8,7 +8,8 @@
 namespace pxl::cli {
 
 // The databases of a run, opened before it as the run opens its inputs (read-only: a journal left by an
-// interrupted writer makes the opening fail, it is never rolled back) and checked as the run checks them
+// interrupted writer makes the opening fail, it is never rolled back; a 2023 database kept in a Jet file is read
+// into a private temporary database, as the run reads it into a working file) and checked as the run checks them
 // before its first dialog: the editions, and the tables and columns the steps need. Only databases that pass
 // are worth looking at for what the run's dialogs will offer; the run reports those that do not, in its own
 // words.

@@ -133,6 +133,26 @@ void Connection::open(const std::filesystem::path& file, LockMode mode, Access a
     }
 }
 
+void Connection::openPrivateTemporary()
+{
+    configureSqliteOnce();
+    close();
+    sqlite3* db = nullptr;
+    // An empty name is SQLite's private database on disk: its file is removed as soon as it is made.
+    const int rc = sqlite3_open_v2("", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        throw DbError(message);
+    }
+    m_db = db;
+    m_file.clear();
+    sqlite3_extended_result_codes(m_db, 1);
+    applyJetSemantics(m_db);
+    installUsageHooks();
+    installStatementWatch();
+}
+
 void Connection::close()
 {
     if (!m_db)

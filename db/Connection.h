@@ -59,6 +59,9 @@ class Connection {
     // file but nobody can write it meanwhile.
     void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive,
               Access access = Access::ReadWrite);
+    // A private database of the connection's own, empty, on disk in the system's temporary folder: SQLite removes
+    // its file at once, so nothing of it outlives the connection, not even after a kill. Its file() is empty.
+    void openPrivateTemporary();
     void close();
     bool isOpen() const { return m_db != nullptr; }
     const std::filesystem::path& file() const { return m_file; }

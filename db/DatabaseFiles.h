@@ -10,6 +10,9 @@ inline constexpr std::string_view NewDatabaseName = "PXLX2024.mdb";
 inline constexpr std::string_view ConstDatabaseName = "PXLC2024.mdb";
 inline constexpr std::string_view WorkingCopyName = "rivmot2.mdb";
 inline constexpr std::string_view CompactionTargetName = "rivmot3.mdb";
+// A 2023 database kept in a Jet file is read into this private SQLite file of the 2023 schema, beside the working
+// copy, and the run reads that instead.
+inline constexpr std::string_view ImportedOldDatabaseName = "rivmot2023.mdb";
 // Left beside the 2024 database by a successful run: the database as it was before.
 inline constexpr std::string_view BackupSuffix = ".bak";
 // Temporary files of a replacement in progress; a later run removes them.

@@ -6,6 +6,8 @@
 #include "db/DbError.h"
 #include "db/FileProblem.h"
 #include "db/IntegrityCheck.h"
+#include "db/JetImport.h"
+#include "db/OldDatabase.h"
 #include "db/OverschrijvenToegestaan.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -64,6 +66,7 @@ void removeLeftovers(const fs::path& folder)
 {
     removeQuietly(folder / WorkingCopyName);
     removeQuietly(folder / CompactionTargetName);
+    removeQuietly(folder / ImportedOldDatabaseName);
     removeQuietly(folder / (std::string(WorkingCopyName) + ".nieuw"));
     removeQuietly(fileInFolder(folder, NewDatabaseName).string() + std::string(ReplacementSuffix));
     removeQuietly(fileInFolder(folder, NewDatabaseName).string() + std::string(BackupSuffix) +
@@ -131,7 +134,8 @@ fs::path requireFolder(const fs::path& folder, const char* missingMessage)
 
 void openOldDatabase(run::Conversion& conversion)
 {
-    const fs::path file = fileInFolder(conversion.settings.oldFolder, OldDatabaseName);
+    const fs::path file = conversion.oldDatabaseFile.empty() ? oldDatabaseInFolder(conversion.settings)
+                                                             : conversion.oldDatabaseFile;
     ConnectDatabase(conversion.oldConn, file.string(), conversion.settings.databasePassword, ReadShareDenyWrite);
 }
 
@@ -168,9 +172,10 @@ void OpenDatabases(run::Conversion& conversion)
         const fs::path newFolder =
             requireFolder(conversion.settings.newFolder, "Er is geen Paxelon 2024 database locatie opgegeven.");
         removeLeftovers(newFolder);
-        if (fs::exists(newFolder / WorkingCopyName))
-            throw PlainMessage(withFileCause(NoWriteRights, newFolder / WorkingCopyName,
-                                             "een oude werkkopie kon niet verwijderd worden"));
+        for (const std::string_view leftover : {WorkingCopyName, ImportedOldDatabaseName})
+            if (fs::exists(fs::symlink_status(newFolder / leftover)))
+                throw PlainMessage(withFileCause(NoWriteRights, newFolder / leftover,
+                                                 "een oude werkkopie kon niet verwijderd worden"));
         copyNewDatabase(conversion, newFolder);
 
         conversion.oldConn.close();
@@ -180,11 +185,22 @@ void OpenDatabases(run::Conversion& conversion)
         requireInputDatabase(conversion.settings.oldFolder, OldDatabaseName, "De PXL 2023 database");
         requireInputDatabase(newFolder, ConstDatabaseName, "De Paxelon 2024 constantendatabase");
 
+        std::optional<run::RunWarning> importWarning;
+        try {
+            importWarning = prepareOldDatabase(conversion);
+        } catch (const JetImportCancelled&) {
+            throw;
+        } catch (const std::runtime_error& error) {
+            throw PlainMessage(error.what());
+        }
         openOldDatabase(conversion);
         // A damaged database converts to wrong data. The 2023 database, by far the largest, is checked on a
         // thread of its own from here on, while the other two are checked, the user makes the selections and
         // the steps fill the private working copy: it replaces the 2024 database only after the check passed.
-        conversion.integrityCheck.start(conversion.oldConn.file());
+        // A Jet file was checked while it was imported (every row decoded, every table's rows counted); the file
+        // the import has just written needs no check of its own.
+        if (!conversion.jetImport)
+            conversion.integrityCheck.start(conversion.oldConn.file());
         openWorkingCopy(conversion);
         conversion.interaction.processEvents();
         ConnectDatabase(conversion.newConstConn, fileInFolder(newFolder, ConstDatabaseName).string(),
@@ -194,6 +210,10 @@ void OpenDatabases(run::Conversion& conversion)
         checkNotDamaged(conversion.newConstConn, conversion.newConstConn.file().string());
 
         CheckRivMot200Database(conversion);
+        if (importWarning) {
+            conversion.reconciliation.warnings.push_back(*importWarning);
+            conversion.interaction.showWarning(importWarning->text, importWarning->explanation);
+        }
         if (conversion.state.Overschrijven)
             WisWerkgeverTabellen(conversion);
 

@@ -62,7 +62,10 @@ void ProgressEstimate::rowsDone(long long done, long long total)
 void ProgressEstimate::stepFinished(Clock::time_point now)
 {
     const double took = stepSeconds(now);
-    if (m_stepHasRows) {
+    if (m_stepHasRows && !m_planned) {
+        // Rows before the selections (the import of a Jet 2023 database) go at a speed of their own: the steps
+        // after the selections are measured by themselves.
+    } else if (m_stepHasRows) {
         m_rowsHandled += m_stepDone;
         m_rowSeconds += took;
     } else if (expected(m_step) > 0) {

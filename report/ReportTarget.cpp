@@ -53,7 +53,7 @@ struct RunFile {
     }
 };
 
-std::array<RunFile, 8> runFiles(const ConversionSettings& settings)
+std::array<RunFile, 9> runFiles(const ConversionSettings& settings)
 {
     const fs::path& newFolder = settings.newFolder;
     const fs::path& programFolder = settings.programFolder.empty() ? newFolder : settings.programFolder;
@@ -63,6 +63,7 @@ std::array<RunFile, 8> runFiles(const ConversionSettings& settings)
         {newFolder, db::ConstDatabaseName, "the constants database"},
         {newFolder, db::WorkingCopyName, "the run's working copy"},
         {newFolder, db::CompactionTargetName, "the run's working copy"},
+        {newFolder, db::ImportedOldDatabaseName, "the run's copy of the 2023 database"},
         {newFolder, RunLogName, "the run log"},
         {newFolder, FolderLockName, "the run's lock file"},
         {programFolder, IbanReportName, "the missing-IBAN report"},

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/IntegrityCheck.h"
+#include "db/JetReaderProcess.h"
 #include "report/Reconciliation.h"
 #include "run/Interaction.h"
 #include "run/NewDatabaseLock.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,17 @@ struct ConversionSettings {
     // A dry run does everything in the working copy and then discards it: "PXLX2024.mdb" is not replaced
     // and no report file is written.
     bool dryRun = false;
+    // How a 2023 database kept in a Jet file is read: empty for libmdb in a child process (db/JetReaderProcess.h).
+    // No Jet file of the payroll schema can be written, so tests and the benchmark give the run the tables of a
+    // demo administration in its place.
+    std::function<std::unique_ptr<db::JetSource>(const std::filesystem::path& file, db::JetReadWatch watch)> jetReader;
+};
+
+// What the import of a 2023 database kept in a Jet file read, and how long it took.
+struct JetImportFacts {
+    std::int64_t rows = 0;
+    int tables = 0;
+    double seconds = 0;
 };
 
 // How long one step of the last run took.
@@ -62,6 +75,11 @@ struct Conversion {
     RunMonitor monitor;
     Interaction& interaction;
     db::Connection oldConn;      // the 2023 database, only read
+    // The SQLite file the run reads the 2023 data from: "pxlx2023.mdb" itself, or, when that is a Jet file,
+    // "rivmot2023.mdb" in the 2024 folder, into which the run imported it. Set when the run opens its databases.
+    std::filesystem::path oldDatabaseFile;
+    // The last run's import of a Jet 2023 database; empty when it read a SQLite file.
+    std::optional<JetImportFacts> jetImport;
     db::Connection newConn;      // the working copy during a run
     db::Connection newConstConn; // the 2024 constants database, only read
     // Holds "PXLX2024.mdb" from the moment it is copied until it is replaced, so that nobody changes the

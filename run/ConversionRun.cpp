@@ -85,6 +85,7 @@ void removeWorkingFiles(const Conversion& conversion)
     const fs::path& folder = conversion.settings.newFolder;
     db::removeQuietly(folder / db::WorkingCopyName);
     db::removeQuietly(folder / db::CompactionTargetName);
+    db::removeQuietly(folder / db::ImportedOldDatabaseName);
     removeStagingFolder(conversion.settings.programFolder);
 }
 

@@ -2,6 +2,8 @@
 
 #include "db/Connection.h"
 #include "db/DatabaseFiles.h"
+#include "db/FieldType.h"
+#include "db/OldDatabase.h"
 #include "db/Query.h"
 #include "run/Conversion.h"
 
@@ -9,13 +11,33 @@ namespace pxl::tables {
 
 namespace {
 
+// Whether a Jet file holds monthly-declaration settings: the catalog's count of the table's rows tells, without
+// reading the rows.
+bool jetHeeftMaandAangifteInstellingen(run::Conversion& conversion, const std::filesystem::path& bestand)
+{
+    // The window answers meanwhile; a file the reader gets no further in is the run's to report.
+    db::JetReadWatch watch;
+    watch.keepWaiting = [&conversion] {
+        conversion.interaction.processEvents();
+        return true;
+    };
+    const std::unique_ptr<db::JetSource> jet = db::readOldJetDatabase(conversion.settings, bestand, watch);
+    for (const db::JetTableInfo& tabel : jet->tables())
+        if (db::equalsIgnoringCase(tabel.name, "MaandAangifteInstellingen"))
+            return tabel.rowCount > 0;
+    return false;
+}
+
 // Whether last year's database holds monthly-declaration settings, whose PIN-code password the run renews.
 // Looked up before the run opens anything; a database that cannot be read here is the run's to report.
-bool heeftMaandAangifteInstellingen(const std::filesystem::path& oudeMap)
+bool heeftMaandAangifteInstellingen(run::Conversion& conversion)
 {
     try {
+        const std::filesystem::path bestand = db::oldDatabaseInFolder(conversion.settings);
+        if (db::isJetFile(bestand))
+            return jetHeeftMaandAangifteInstellingen(conversion, bestand);
         db::Connection oud;
-        oud.open(db::fileInFolder(oudeMap, db::OldDatabaseName), db::LockMode::Shared, db::Access::ReadOnly);
+        oud.open(bestand, db::LockMode::Shared, db::Access::ReadOnly);
         db::Query instellingen(oud, "SELECT Aangeversnummer FROM MaandAangifteInstellingen");
         instellingen.open();
         const bool gevonden = !instellingen.eof();
@@ -32,7 +54,7 @@ bool heeftMaandAangifteInstellingen(const std::filesystem::path& oudeMap)
 void WaarschuwZonderPincodeSleutel(run::Conversion& conversion, const PincodeSleutelBron& pincode)
 {
     std::string probleem;
-    if ((pincode && pincode(probleem)) || !heeftMaandAangifteInstellingen(conversion.settings.oldFolder))
+    if ((pincode && pincode(probleem)) || !heeftMaandAangifteInstellingen(conversion))
         return;
     conversion.monitor.log().write("Pincode wachtwoord wordt ongewijzigd overgenomen: " + probleem +
                                    " (instellingen PincodeKey, PincodeMask en PincodePrefix, of PXL_PINCODE_KEY, "

@@ -52,6 +52,8 @@ const ReportPathCase ReportPathCases[] = {
      [](const RunFolders& f, const TempDir&) { return f.newFolder() / "PXLX2024.mdb-journal"; }},
     {"TheWorkingCopy", [](const RunFolders& f, const TempDir&) { return f.newFolder() / "rivmot2.mdb"; }},
     {"TheCompactionTarget", [](const RunFolders& f, const TempDir&) { return f.newFolder() / "rivmot3.mdb"; }},
+    {"TheImportOfAJet2023Database",
+     [](const RunFolders& f, const TempDir&) { return f.newFolder() / "rivmot2023.mdb"; }},
     {"ABackupOfThe2024Database",
      [](const RunFolders& f, const TempDir&) { return f.newFolder() / "PXLX2024.mdb.2030-01-01_000000.bak"; }},
     {"TheRunLog", [](const RunFolders& f, const TempDir&) { return f.newFolder() / "pxlconv.log"; }},

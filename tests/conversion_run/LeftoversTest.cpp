@@ -27,6 +27,7 @@ protected:
         std::ofstream(database.string() + ".nieuw") << "half a copy beside a link's target";
         std::ofstream(folders.newFolder() / "rivmot2.mdb") << "half a working copy";
         std::ofstream(folders.newFolder() / "rivmot3.mdb") << "half a compaction";
+        std::ofstream(folders.newFolder() / "rivmot2023.mdb") << "half an import of a Jet 2023 database";
     }
 };
 

@@ -1,8 +1,15 @@
 #include "JetSamples.h"
 #include "db/JetFile.h"
 #include "db/JetImport.h"
+#include "db/JetReaderProcess.h"
+#include "run/Conversion.h"
+#include "run/ConversionRun.h"
+#include "support/DatabaseFileChecks.h"
+#include "support/DemoRun.h"
+#include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -17,7 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 
 // How an import of a damaged copy ended, as the child reports it by its exit status.
-enum ChildExit { Imported = 0, Refused = 1, OtherError = 2 };
+enum ChildExit { Imported = 0, Refused = 1, OtherError = 2, ReaderCrashed = 3 };
+
+// The time limit of the reader in these tests: a child that gets no further in a damaged file is given up on.
+constexpr std::chrono::seconds FuzzStallLimit{4};
+
+// The words of the reader for a child process that ended without having sent what was asked: libmdb crashed (or a
+// sanitizer stopped it), which is a finding, not a refusal.
+bool saysTheReaderCrashed(const std::string& message)
+{
+    return message.find("het lezen is afgebroken door signaal") != std::string::npos ||
+           message.find("het lezen is onverwacht gestopt") != std::string::npos;
+}
 
 std::vector<char> readBytes(const fs::path& file)
 {
@@ -46,17 +64,22 @@ std::vector<char> damagedCopy(std::vector<char> bytes, std::uint64_t seed)
     return bytes;
 }
 
-// Imports in a child process, so that a crash or a hang is a finding instead of the end of the tests.
+// Imports as the program does (the Jet file read in a child process of its own), in a child process of the test,
+// so that a crash or a hang of the import itself is a finding instead of the end of the tests. A reader that gets
+// no further is the program's answer to a file on which libmdb loops: a refusal.
 int importInChild(const fs::path& jetFile, const fs::path& out)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         ::alarm(20);
         try {
-            db::importJetFile(jetFile, out);
+            db::JetReadWatch watch;
+            watch.stallLimit = FuzzStallLimit;
+            const auto source = db::readJetFile(jetFile, watch);
+            db::importJetFile(*source, out);
             ::_exit(Imported);
-        } catch (const db::JetError&) {
-            ::_exit(Refused);
+        } catch (const db::JetError& error) {
+            ::_exit(saysTheReaderCrashed(error.what()) ? ReaderCrashed : Refused);
         } catch (...) {
             ::_exit(OtherError);
         }
@@ -86,7 +109,8 @@ TEST(JetFuzzTest, DamagedSamplesAreRefusedOrReadWhole)
             writeBytes(copy, damagedCopy(original, seed));
             const int status = importInChild(copy, out);
             if (status != Imported && status != Refused) {
-                ADD_FAILURE() << name << " seed " << seed << ": status " << status << " (128 + 14: a hang)";
+                ADD_FAILURE() << name << " seed " << seed << ": status " << status
+                              << " (3: the reader crashed; 128 + 14: a hang)";
                 continue;
             }
             EXPECT_EQ(fs::exists(out), status == Imported) << name << " seed " << seed;
@@ -98,6 +122,101 @@ TEST(JetFuzzTest, DamagedSamplesAreRefusedOrReadWhole)
                     << name << " seed " << seed << " " << table;
         }
     }
+}
+
+// A damaged copy of the Jet 4 sample on which libmdb reads its catalog forever: it is cut short, and libmdb goes on
+// reading pages beyond the end of the file.
+class LoopingJetFile : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        if (!fs::exists(jetSample("DateTestDatabase.mdb")))
+            GTEST_SKIP() << "no Jet sample files in " << PXL_JET_SAMPLES;
+        writeBytes(copy, damagedCopy(readBytes(jetSample("DateTestDatabase.mdb")), 152));
+    }
+
+    TempDir dir;
+    const fs::path copy = dir / "pxlx2023.mdb";
+};
+
+// Whether reading the file in this very process ends within `seconds`, tried in a child that is killed otherwise.
+bool readsInThisProcessWithin(const fs::path& file, int seconds)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(static_cast<unsigned>(seconds));
+        // libmdb's complaints about every page it reads beyond the end.
+        ::freopen("/dev/null", "w", stderr);
+        try {
+            db::readJetFileInThisProcess(file);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status);
+}
+
+TEST_F(LoopingJetFile, IsRefusedAsDamagedOnceTheReaderGetsNoFurther)
+{
+    ASSERT_FALSE(readsInThisProcessWithin(copy, 3)) << "libmdb no longer loops on this copy: the test shows nothing";
+
+    db::JetReadWatch watch;
+    watch.stallLimit = std::chrono::seconds(1);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        db::readJetFile(copy, watch);
+        FAIL() << "the damaged copy was read";
+    } catch (const db::JetError& error) {
+        EXPECT_EQ(std::string(error.what()), "Het Jet-bestand \"" + copy.string() +
+                                                 "\" is beschadigd: de catalogus kan niet gelezen worden (het lezen "
+                                                 "kwam in 1 seconde niet verder).");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(LoopingJetFile, ACancelStopsTheReaderAtOnce)
+{
+    db::JetReadWatch watch;
+    const auto start = std::chrono::steady_clock::now();
+    const auto cancelAt = start + std::chrono::milliseconds(300);
+    watch.keepWaiting = [cancelAt] { return std::chrono::steady_clock::now() < cancelAt; };
+    EXPECT_THROW(db::readJetFile(copy, watch), db::JetImportCancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelAt, std::chrono::milliseconds(500));
+}
+
+// The run reads the 2023 database through the same reader: a file on which libmdb loops stops the run as damaged,
+// the 2024 folder as it was and the file untouched.
+TEST_F(LoopingJetFile, StopsTheRunAsADamagedFile)
+{
+    TempDir administration;
+    DemoTemplate::small().copyTo(administration.path());
+    const fs::path oldDatabase = administration / "2023" / "pxlx2023.mdb";
+    fs::copy_file(copy, oldDatabase, fs::copy_options::overwrite_existing);
+    const FolderFiles before = folderFiles(administration / "2024");
+
+    run::ConversionSettings settings;
+    settings.oldFolder = administration / "2023";
+    settings.newFolder = administration / "2024";
+    settings.programFolder = administration / "2024";
+    settings.jetReader = [](const fs::path& file, db::JetReadWatch watch) {
+        watch.stallLimit = std::chrono::seconds(1);
+        return db::readJetFile(file, std::move(watch));
+    };
+    run::RunState state;
+    ScriptedInteraction ui;
+    run::Conversion conversion(state, ui, settings);
+    EXPECT_EQ(run::btnStartClick(conversion), run::RunOutcome::Failed);
+
+    ASSERT_TRUE(ui.showed("error", "Fatale conversie fout."));
+    EXPECT_EQ(ui.messages.back().explanation,
+              "De PXL 2023 database kan niet ingelezen worden. Het Jet-bestand \"" + oldDatabase.string() +
+                  "\" is beschadigd: de catalogus kan niet gelezen worden (het lezen kwam in 1 seconde niet verder).");
+    EXPECT_EQ(filesAdded(before, folderFiles(administration / "2024")), std::vector<std::string>{});
+    EXPECT_EQ(workingFilesIn(administration / "2024"), std::vector<std::string>{});
+    EXPECT_TRUE(folderFiles(administration / "2024").at("PXLX2024.mdb") == before.at("PXLX2024.mdb"));
+    EXPECT_TRUE(fileBytes(oldDatabase) == fileBytes(copy));
 }
 
 } // namespace

@@ -201,7 +201,7 @@ TEST(JetImportFileTest, NeverOverwritesAndLeavesNothingAfterAFailure)
 
     // Cancelled halfway: no output file.
     EXPECT_THROW(db::importJetFile(jetSample("nwind.mdb"), dir / "cancelled.sqlite",
-                                   [](std::int64_t done, std::int64_t) { return done < 1024; }),
+                                   [](std::int64_t done, std::int64_t, const std::string&) { return done < 1024; }),
                  db::JetImportCancelled);
     EXPECT_FALSE(fs::exists(dir / "cancelled.sqlite"));
 }

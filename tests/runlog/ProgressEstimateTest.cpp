@@ -117,5 +117,25 @@ TEST(ProgressEstimateBeforeThePlan, GoesByStepsWithoutATimeLeft)
     EXPECT_EQ(report.stepNumber, 5);
 }
 
+// The import of a Jet 2023 database, before the selections, reads far more rows a second than the steps convert:
+// its rows do not set the speed the time left of the steps follows from.
+TEST(ProgressEstimateBeforeThePlan, RowsBeforeThePlanDoNotSetTheStepsSpeed)
+{
+    const auto at = [](int milliseconds) { return Clock::time_point{} + std::chrono::milliseconds(milliseconds); };
+    ProgressEstimate estimate;
+    estimate.start(4, at(0));
+    estimate.stepStarted(0, "OpenDatabases", at(0));
+    estimate.rowsDone(100000, 100000);
+    estimate.stepFinished(at(1000));
+    estimate.plan({0, 0, 1000, 2000});
+    estimate.stepStarted(2, "KopieerTabel", at(1000));
+    estimate.rowsDone(250, 1000);
+    const run::ProgressReport report = estimate.report(at(2000));
+
+    EXPECT_DOUBLE_EQ(report.rowsPerSecond, 250.0);
+    ASSERT_TRUE(report.secondsLeft);
+    EXPECT_DOUBLE_EQ(*report.secondsLeft, 3.0 + 2000 / 250.0);
+}
+
 } // namespace
 } // namespace pxl::test

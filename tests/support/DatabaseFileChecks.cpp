@@ -75,7 +75,7 @@ std::vector<std::string> workingFilesIn(const fs::path& folder)
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         const std::string lower = db::toLower(name);
-        if (lower == "rivmot2.mdb" || lower == "rivmot3.mdb" || lower.ends_with(".nieuw"))
+        if (lower == "rivmot2.mdb" || lower == "rivmot3.mdb" || lower == "rivmot2023.mdb" || lower.ends_with(".nieuw"))
             found.push_back(name);
     }
     return found;

@@ -9,7 +9,8 @@ namespace pxl::test {
 // The bytes of a file; empty when it cannot be read.
 std::string fileBytes(const std::filesystem::path& file);
 
-// The files a run works with that must not outlive it: "rivmot2.mdb", "rivmot3.mdb" and any "*.nieuw".
+// The files a run works with that must not outlive it: "rivmot2.mdb", "rivmot3.mdb", "rivmot2023.mdb" and any
+// "*.nieuw".
 std::vector<std::string> workingFilesIn(const std::filesystem::path& folder);
 
 // The permission bits of a file or link itself (never what a link points to); fails the test when it is missing.

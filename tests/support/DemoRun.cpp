@@ -122,7 +122,8 @@ std::vector<std::string> filesAdded(const FolderFiles& before, const FolderFiles
     const auto leftForTheNextRun = [](const fs::path& file) {
         for (const fs::path& part : file) {
             const std::string name = db::toLower(part.string());
-            if (name.starts_with("rivmot2.mdb") || name.starts_with("rivmot3.mdb") || name.ends_with(".nieuw") ||
+            if (name.starts_with("rivmot2.mdb") || name.starts_with("rivmot3.mdb") || name.starts_with("rivmot2023.mdb") ||
+                name.ends_with(".nieuw") ||
                 name.starts_with("pxlconv.log") || name.starts_with("pxlconv-rapport-") || name == "pxlconv.lock" ||
                 (name.starts_with("pxlx2024.mdb") && name.ends_with(".bak")))
                 return true;
