@@ -101,9 +101,8 @@ void DesktopInteraction::setProgress(int position)
 
 void DesktopInteraction::showProgress(const run::ProgressReport& report)
 {
-    // No time left after a cancel, nor under a second of it: "nog 0:00" would stand beside a full bar.
-    const bool shown = report.secondsLeft && *report.secondsLeft >= 0.5 && !m_window.runState().Annuleren;
-    m_window.stTijdOver->setText(shown ? fromUtf8("nog " + run::formatTimeLeft(*report.secondsLeft)) : QString());
+    // No time left after a cancel (the run reports none either, but the button clears it at once).
+    m_window.stTijdOver->setText(m_window.runState().Annuleren ? QString() : fromUtf8(run::timeLeftText(report)));
 }
 
 void DesktopInteraction::processEvents()

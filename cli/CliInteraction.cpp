@@ -96,8 +96,8 @@ std::string progressLine(const std::string& status, const run::ProgressReport& r
     std::string figures = std::to_string(static_cast<int>(report.percent)) + "%";
     if (report.rowsPerSecond > 0)
         figures += " - " + std::to_string(std::llround(report.rowsPerSecond)) + " rijen/s";
-    if (report.secondsLeft)
-        figures += " - nog " + run::formatTimeLeft(*report.secondsLeft);
+    if (const std::string left = run::timeLeftText(report); !left.empty())
+        figures += " - " + left;
     std::string line = stepCounter(report) + status;
     // The figures matter more than the end of a long status text.
     const std::size_t room = width > figures.size() + 3 ? width - figures.size() - 3 : 0;

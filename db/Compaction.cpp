@@ -34,12 +34,17 @@ void vacuumInto(const fs::path& source, const fs::path& target, const StatementW
 
 // The database that is about to replace the 2024 database is checked as a whole, indexes included: a write
 // that went wrong on its way to the disk must not become the payroll administration.
+// The check runs on a thread of its own while the run waits, answering its user: part of SQLite's check is one
+// call that does not hand control back for a second or more.
 void checkResultIsWhole(const fs::path& result, const StatementWatch& watch)
 {
-    Connection connection;
-    connection.setStatementWatch(watch);
-    connection.open(result, LockMode::Shared, Access::ReadOnly);
-    const std::string finding = integrityCheckFinding(connection);
+    std::string finding;
+    BackgroundIntegrityCheck check;
+    check.start(result, [&finding](Connection& connection) { finding = integrityCheckFinding(connection); }, false);
+    if (!watch)
+        check.waitUntilPassed();
+    else if (!check.waitUntilPassed([&watch] { return !watch(); }))
+        throw DbError("interrupted");
     if (finding != "ok")
         throw DbError("de gecomprimeerde database \"" + result.string() +
                       "\" doorstaat de integriteitscontrole niet (" + finding + ")");

@@ -44,13 +44,13 @@ void BackgroundIntegrityCheck::start(const std::filesystem::path& file)
     start(file, [file](Connection& connection) { checkNotDamaged(connection, file.string()); });
 }
 
-void BackgroundIntegrityCheck::start(const std::filesystem::path& file, Check what)
+void BackgroundIntegrityCheck::start(const std::filesystem::path& file, Check what, bool besideTheSteps)
 {
     abandon();
     m_abandoned = false;
     m_failure = nullptr;
     m_running = true;
-    m_thread = std::thread(&BackgroundIntegrityCheck::check, this, file, std::move(what));
+    m_thread = std::thread(&BackgroundIntegrityCheck::check, this, file, std::move(what), besideTheSteps);
 }
 
 void BackgroundIntegrityCheck::waitUntilPassed()
@@ -91,7 +91,7 @@ void BackgroundIntegrityCheck::abandon()
     m_failure = nullptr;
 }
 
-void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what)
+void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what, bool besideTheSteps)
 {
     struct Ended {
         BackgroundIntegrityCheck& owner;
@@ -102,7 +102,8 @@ void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what)
             owner.m_ended.notify_all();
         }
     } ended{*this};
-    yieldToTheSteps();
+    if (besideTheSteps)
+        yieldToTheSteps();
     try {
         Connection connection;
         openBesideTheRun(connection, file);

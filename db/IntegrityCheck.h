@@ -49,8 +49,9 @@ class BackgroundIntegrityCheck {
 
     // Starts checking the file with the integrity check; a check still running from an earlier run is abandoned first.
     void start(const std::filesystem::path& file);
-    // The same with another check of the file, such as the stored values a later step computes with.
-    void start(const std::filesystem::path& file, Check what);
+    // The same with another check of the file, such as the stored values a later step computes with. A check
+    // that nothing works beside (the run waits for it) keeps the run's priority.
+    void start(const std::filesystem::path& file, Check what, bool besideTheSteps = true);
     // Waits for the check to end: returns when the file is sound (or no check was started), raises
     // DamagedDatabase when it is damaged and the failure when the file could not be read.
     void waitUntilPassed();
@@ -62,7 +63,7 @@ class BackgroundIntegrityCheck {
     void abandon();
 
   private:
-    void check(std::filesystem::path file, Check what);
+    void check(std::filesystem::path file, Check what, bool besideTheSteps);
 
     std::thread m_thread;
     std::mutex m_mutex;

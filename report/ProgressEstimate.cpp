@@ -8,8 +8,13 @@ namespace pxl::run {
 
 namespace {
 
-// The first rows of a run say too little about its speed to show a time left.
+// The first work of a run says too little about its speed to show a time left.
 constexpr double ShortestMeasuredWork = 0.5;
+// Seconds of work the calibration counts as already measured at the expected pace: the first steps move it
+// gradually, rather than setting it by a few tenths of a second.
+constexpr double PriorWork = 1.0;
+// Under this much time left, nothing is shown.
+constexpr double ShortestShownTimeLeft = 0.5;
 
 double seconds(ProgressEstimate::Clock::duration duration)
 {
@@ -25,20 +30,27 @@ void ProgressEstimate::start(int stepCount, Clock::time_point now)
     m_started = now;
 }
 
-void ProgressEstimate::plan(std::vector<long long> expectedRows)
+void ProgressEstimate::plan(WorkPlan work)
 {
-    m_expected = std::move(expectedRows);
+    m_work = std::move(work);
+    m_afterSteps = {0, m_work.secondsAfterSteps};
     m_planned = true;
 }
 
-long long ProgressEstimate::expected(int index) const
+const StepWork& ProgressEstimate::work(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_expected.size()) ? std::max(0LL, m_expected[index]) : 0;
+    static const StepWork none;
+    if (index >= 0 && index < static_cast<int>(m_work.steps.size()))
+        return m_work.steps[index];
+    // After the last step, the work after the steps runs as one more step would.
+    if (index == m_stepCount)
+        return m_afterSteps;
+    return none;
 }
 
 long long ProgressEstimate::stepTotal() const
 {
-    return m_stepTotal > 0 ? m_stepTotal : expected(m_step);
+    return m_stepTotal > 0 ? m_stepTotal : std::max(0LL, work(m_step).rows);
 }
 
 void ProgressEstimate::stepStarted(int index, std::string name, Clock::time_point now)
@@ -49,6 +61,10 @@ void ProgressEstimate::stepStarted(int index, std::string name, Clock::time_poin
     m_stepDone = 0;
     m_stepTotal = 0;
     m_stepHasRows = false;
+    if (m_planned && !m_planStarted) {
+        m_planStarted = true;
+        m_planBusy = m_stepStartBusy;
+    }
 }
 
 void ProgressEstimate::rowsDone(long long done, long long total)
@@ -65,23 +81,24 @@ void ProgressEstimate::stepFinished(Clock::time_point now)
     if (m_stepHasRows && !m_planned) {
         // Rows before the selections (the import of a Jet 2023 database) go at a speed of their own: the steps
         // after the selections are measured by themselves.
-    } else if (m_stepHasRows) {
-        m_rowsHandled += m_stepDone;
+    } else if (m_stepHasRows || work(m_step).rows > 0) {
+        // A step that handles rows without telling how far it is counts its expected rows, all done now.
+        m_rowsHandled += m_stepHasRows ? m_stepDone : work(m_step).rows;
         m_rowSeconds += took;
-    } else if (expected(m_step) > 0) {
-        // A step that handles rows without telling how far it is: its expected rows, all done now.
-        m_rowsHandled += expected(m_step);
-        m_rowSeconds += took;
-    } else if (m_planned) {
-        ++m_shortStepsMeasured;
-        m_shortStepSeconds += took;
     }
+    if (m_planStarted)
+        m_expectedDone += work(m_step).seconds;
     m_stepStartBusy = busySeconds(now);
     m_stepHasRows = false;
     m_stepDone = 0;
     m_stepTotal = 0;
     if (m_step >= 0)
         ++m_step;
+}
+
+void ProgressEstimate::stepsFinished()
+{
+    m_step = m_stepCount + 1;
 }
 
 void ProgressEstimate::pause(Clock::time_point now)
@@ -102,6 +119,40 @@ double ProgressEstimate::busySeconds(Clock::time_point now) const
     return std::max(0.0, seconds(now - m_started) - paused);
 }
 
+double ProgressEstimate::stepFraction(double stepWork, double pace) const
+{
+    if (m_stepHasRows && stepTotal() > 0)
+        return std::clamp(static_cast<double>(m_stepDone) / stepTotal(), 0.0, 1.0);
+    const double expected = pace * work(m_step).seconds;
+    return expected > 0 ? std::min(1.0, stepWork / expected) : 1.0;
+}
+
+std::optional<double> ProgressEstimate::secondsLeft(Clock::time_point now) const
+{
+    if (!m_planStarted || m_step < 0 || m_step > m_stepCount)
+        return std::nullopt;
+    const double done = busySeconds(now) - m_planBusy;
+    if (done < ShortestMeasuredWork)
+        return std::nullopt;
+    // The pace: the work done since the plan against what it was expected to take.
+    const double stepWork = stepSeconds(now);
+    const double paceBefore = (done - stepWork + PriorWork) / (m_expectedDone + PriorWork);
+    const double fraction = stepFraction(stepWork, paceBefore);
+    const double running = work(m_step).seconds;
+    const double pace = (done + PriorWork) / (m_expectedDone + running * fraction + PriorWork);
+
+    double left = pace * running * (1 - fraction);
+    if (m_stepHasRows && fraction > 0) {
+        // The running step's own speed says more about its own rows the more of them it did.
+        const double ownLeft = stepWork * (1 - fraction) / fraction;
+        left = fraction * ownLeft + (1 - fraction) * left;
+    }
+    double expectedLater = m_step < m_stepCount ? m_work.secondsAfterSteps : 0;
+    for (int later = m_step + 1; later < m_stepCount; ++later)
+        expectedLater += work(later).seconds;
+    return left + pace * expectedLater;
+}
+
 ProgressReport ProgressEstimate::report(Clock::time_point now) const
 {
     ProgressReport report;
@@ -118,33 +169,11 @@ ProgressReport ProgressEstimate::report(Clock::time_point now) const
     const double stepFraction =
         stepTotal() > 0 ? std::clamp(static_cast<double>(m_stepDone) / stepTotal(), 0.0, 1.0) : 0.0;
     double percent = m_stepCount > 0 ? 100.0 * (std::max(0, m_step) + stepFraction) / m_stepCount : 0;
-
-    if (m_planned && m_step >= 0) {
-        const long long stepRowsLeft =
-            m_stepHasRows || expected(m_step) > 0 ? std::max(0LL, stepTotal() - m_stepDone) : 0;
-        // The running step's own speed says most about its own rows, once it has done enough of them.
-        const bool stepRateKnown = m_stepHasRows && m_stepDone > 0 && stepWork >= ShortestMeasuredWork;
-        long long rowsLeft = stepRateKnown ? 0 : stepRowsLeft;
-        int shortStepsLeft = 0;
-        for (int later = m_step + 1; later < m_stepCount; ++later) {
-            if (expected(later) > 0)
-                rowsLeft += expected(later);
-            else
-                ++shortStepsLeft;
-        }
-        const double shortStepTime = m_shortStepsMeasured > 0 ? m_shortStepSeconds / m_shortStepsMeasured : 0;
-        const bool rateKnown = report.rowsPerSecond > 0;
-        if (rateKnown || rowsLeft == 0) {
-            double left = shortStepsLeft * shortStepTime;
-            if (stepRateKnown)
-                left += stepRowsLeft * stepWork / m_stepDone;
-            if (rowsLeft > 0)
-                left += rowsLeft / report.rowsPerSecond;
-            report.secondsLeft = left;
-            const double done = busySeconds(now);
-            if (done + left > 0)
-                percent = 100.0 * done / (done + left);
-        }
+    report.secondsLeft = secondsLeft(now);
+    if (report.secondsLeft) {
+        const double done = busySeconds(now);
+        if (done + *report.secondsLeft > 0)
+            percent = 100.0 * done / (done + *report.secondsLeft);
     }
     // A display that moves backwards looks broken: the percentage only grows.
     m_lastPercent = std::clamp(std::max(m_lastPercent, percent), 0.0, 100.0);
@@ -161,6 +190,13 @@ std::string formatTimeLeft(double seconds)
     else
         std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
     return text;
+}
+
+std::string timeLeftText(const ProgressReport& report)
+{
+    if (!report.secondsLeft || *report.secondsLeft < ShortestShownTimeLeft)
+        return {};
+    return "nog " + formatTimeLeft(*report.secondsLeft);
 }
 
 } // namespace pxl::run

@@ -3,28 +3,48 @@
 #include "run/Interaction.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace pxl::run {
 
+// What a step is expected to do, known once the selections are made.
+struct StepWork {
+    // The rows the step handles, in the units it reports its progress in (0: it reports none).
+    long long rows = 0;
+    // The time it takes on the machine its weights were measured on; only the proportions between the
+    // steps matter, the run calibrates them with the time its own steps take.
+    double seconds = 0;
+};
+
+// What a run still has to do once the selections are made: each step's work, by step index, and the work
+// after the last step (the reconciliation of the amounts and the report).
+struct WorkPlan {
+    std::vector<StepWork> steps;
+    double secondsAfterSteps = 0;
+};
+
 // Estimates how far a run is and how long it still takes. Work is time spent in the steps, not in the
-// dialogs (paused meanwhile). Steps that handle rows are measured in rows per second, the others by the
-// mean time of the short steps finished so far; the time left follows from the rows each later step is
-// expected to handle, which the run knows once the selections are made.
+// dialogs (paused meanwhile). The time left is the expected work still to do, scaled by how long the work
+// done since the plan took against what it was expected to take. Within a step, the part done follows its
+// rows, or, for a step without rows, the time it took against its expected time.
 class ProgressEstimate {
   public:
     using Clock = std::chrono::steady_clock;
 
     void start(int stepCount, Clock::time_point now);
-    // Rows each step is expected to handle, by step index (0: a short step without rows).
-    void plan(std::vector<long long> expectedRows);
+    // Made just before the first step it covers starts; the steps before it are done.
+    void plan(WorkPlan work);
     bool planned() const { return m_planned; }
+    const WorkPlan& work() const { return m_work; }
 
     void stepStarted(int index, std::string name, Clock::time_point now);
     // Rows of the running step done; `total` above 0 replaces the step's expected rows.
     void rowsDone(long long done, long long total);
     void stepFinished(Clock::time_point now);
+    // The work after the steps is done too: no time is left.
+    void stepsFinished();
     // Seconds of work the running step took so far.
     double stepSeconds(Clock::time_point now) const { return busySeconds(now) - m_stepStartBusy; }
 
@@ -35,14 +55,18 @@ class ProgressEstimate {
 
   private:
     double busySeconds(Clock::time_point now) const;
-    long long expected(int index) const;
+    const StepWork& work(int index) const;
     long long stepTotal() const;
+    // The part of the running step done, 0 to 1; `pace` is the calibration of the steps finished before it.
+    double stepFraction(double stepWork, double pace) const;
+    std::optional<double> secondsLeft(Clock::time_point now) const;
 
     int m_stepCount = 0;
     int m_step = -1;
     std::string m_stepName;
     bool m_planned = false;
-    std::vector<long long> m_expected;
+    WorkPlan m_work;
+    StepWork m_afterSteps;
 
     Clock::time_point m_started{};
     double m_pausedSeconds = 0;
@@ -54,14 +78,20 @@ class ProgressEstimate {
     long long m_stepTotal = 0;
     bool m_stepHasRows = false;
 
-    long long m_rowsHandled = 0;   // by finished steps that reported rows
-    double m_rowSeconds = 0;       // the work those steps took
-    int m_shortStepsMeasured = 0;  // steps without rows finished since the plan
-    double m_shortStepSeconds = 0; // the work those took
+    long long m_rowsHandled = 0; // by finished steps that reported rows
+    double m_rowSeconds = 0;     // the work those steps took
+
+    bool m_planStarted = false;  // the first step the plan covers started
+    double m_planBusy = 0;       // the work before that step
+    double m_expectedDone = 0;   // expected seconds of the steps finished since
     mutable double m_lastPercent = 0;
 };
 
 // The time left as the front ends show it: "m:ss", or "h:mm:ss" from an hour on.
 std::string formatTimeLeft(double seconds);
+
+// What a front end shows of the time left: "nog m:ss", or nothing while none is known or under half a second
+// is left (beside a bar that is all but full, "nog 0:00" would read as a run that hangs).
+std::string timeLeftText(const ProgressReport& report);
 
 } // namespace pxl::run

@@ -4,6 +4,7 @@
 #include "run/Conversion.h"
 
 #include <string_view>
+#include <system_error>
 
 namespace pxl::run {
 
@@ -11,6 +12,43 @@ namespace {
 
 constexpr std::string_view TableCopyPrefix = "KopieerTabel ";
 constexpr std::string_view TaxTablePrefix = "ConvertHeffingsTabel ";
+
+// What a step's time grows with.
+enum class Unit {
+    EmployeeRows,      // the 2023 employee rows of the selected employers
+    SelectedEmployees, // the selected employees
+    TableRows,         // the 2023 rows of the copied table
+    OldDatabaseMiB,    // the size of the 2023 database
+};
+
+struct StepWeight {
+    std::string_view step; // a step's name, or the start of the names of a kind of step ending in a space
+    Unit unit;
+    double secondsPerUnit;
+};
+
+// Seconds per unit of every step that takes long, measured in dry runs of the demo administration of 30
+// employers of 3,000 employees (bench/time_left.cpp prints them again). The compaction waits for the
+// check of the whole 2023 database that runs beside the steps, so its time grows with that database; that
+// check also goes on while the steps work, so the wait grows less than the steps when the machine is busy.
+constexpr StepWeight Weights[] = {
+    {"ConvertWerkgevers", Unit::EmployeeRows, 1.0e-5},
+    {"ConvertWerknemersgegevens", Unit::EmployeeRows, 5.4e-6},
+    {"ConvertHeffingsTabel HeffingsRegels", Unit::SelectedEmployees, 6.4e-5},
+    {"ConvertHeffingsTabel HeffingsGegevens", Unit::SelectedEmployees, 1.35e-5},
+    {"ConvertSociaalFondsHeffingsregels", Unit::SelectedEmployees, 2.5e-5},
+    {"KopieerTabel Cumulatieven", Unit::TableRows, 2.1e-6},
+    {"KopieerTabel ", Unit::TableRows, 5.0e-6},
+    {"ConvertRekeningen RekeningenWN", Unit::SelectedEmployees, 1.4e-6},
+    {"ConvertKenmerken", Unit::SelectedEmployees, 3.3e-6},
+    {"ConvertOpgebouwdeVakantieDagen", Unit::SelectedEmployees, 8.1e-5},
+    {"AutonummerTabellenBijwerken", Unit::SelectedEmployees, 1.7e-6},
+    {"CompactNewDatabase", Unit::OldDatabaseMiB, 5.5e-3},
+};
+// Every other step, and what every step takes besides its rows.
+constexpr double ShortStepSeconds = 0.005;
+// The reconciliation of the amounts and the report after the last step, per selected employee.
+constexpr double SecondsAfterStepsPerEmployee = 3.8e-5;
 
 long long countRows(db::Connection& connection, const std::string& jetSql)
 {
@@ -31,30 +69,72 @@ std::string selectedEmployers(const RunState& state)
     return list.empty() ? "-1" : list;
 }
 
+const StepWeight* weightOf(std::string_view step)
+{
+    for (const StepWeight& weight : Weights)
+        if (step == weight.step || (weight.step.ends_with(' ') && step.starts_with(weight.step)))
+            return &weight;
+    return nullptr;
+}
+
 } // namespace
 
-std::vector<long long> expectedStepRows(const std::vector<RunStep>& steps, Conversion& conversion)
+WorkPlan expectedStepWork(const std::vector<RunStep>& steps, Conversion& conversion)
 {
-    std::vector<long long> rows(steps.size(), 0);
+    WorkPlan plan;
+    plan.steps.resize(steps.size());
     if (!conversion.oldConn.isOpen())
-        return rows;
-    const std::string employers = selectedEmployers(conversion.state);
-    auto ofSelectedEmployers = [&](std::string_view table) {
-        return countRows(conversion.oldConn, "SELECT Count(*) FROM [" + std::string(table) +
-                                                 "] WHERE [Werkgeversnummer] IN (" + employers + ")");
+        return plan;
+    const auto selectedEmployees = static_cast<long long>(conversion.state.GeselecteerdeWerknemers.size());
+    long long employeeRows = -1; // counted once, when a step needs them
+    auto ofSelectedEmployers = [&] {
+        if (employeeRows < 0)
+            employeeRows = countRows(conversion.oldConn, "SELECT Count(*) FROM [Werknemersgegevens] WHERE "
+                                                         "[Werkgeversnummer] IN (" +
+                                                             selectedEmployers(conversion.state) + ")");
+        return employeeRows;
     };
+    auto tableRows = [&](std::string_view step) {
+        return countRows(conversion.oldConn,
+                         "SELECT Count(*) FROM [" + std::string(step.substr(TableCopyPrefix.size())) + "]");
+    };
+    std::error_code noSize;
+    const auto oldBytes = std::filesystem::file_size(conversion.oldConn.file(), noSize);
+    const double oldMiB = noSize ? 0.0 : static_cast<double>(oldBytes) / (1024.0 * 1024.0);
+
     for (std::size_t index = 0; index < steps.size(); ++index) {
         const std::string_view name = steps[index].name;
+        StepWork& work = plan.steps[index];
         if (name == "ConvertWerknemersgegevens")
-            rows[index] = ofSelectedEmployers("Werknemersgegevens");
+            work.rows = ofSelectedEmployers();
         else if (name == "ConvertOpgebouwdeVakantieDagen" || name.starts_with(TaxTablePrefix))
             // Both go through the selected employees one by one.
-            rows[index] = static_cast<long long>(conversion.state.GeselecteerdeWerknemers.size());
+            work.rows = selectedEmployees;
         else if (name.starts_with(TableCopyPrefix))
-            rows[index] = countRows(conversion.oldConn,
-                                    "SELECT Count(*) FROM [" + std::string(name.substr(TableCopyPrefix.size())) + "]");
+            work.rows = tableRows(name);
+
+        work.seconds = ShortStepSeconds;
+        if (const StepWeight* weight = weightOf(name)) {
+            double units = 0;
+            switch (weight->unit) {
+            case Unit::EmployeeRows:
+                units = static_cast<double>(ofSelectedEmployers());
+                break;
+            case Unit::SelectedEmployees:
+                units = static_cast<double>(selectedEmployees);
+                break;
+            case Unit::TableRows:
+                units = static_cast<double>(work.rows);
+                break;
+            case Unit::OldDatabaseMiB:
+                units = oldMiB;
+                break;
+            }
+            work.seconds += units * weight->secondsPerUnit;
+        }
     }
-    return rows;
+    plan.secondsAfterSteps = static_cast<double>(selectedEmployees) * SecondsAfterStepsPerEmployee;
+    return plan;
 }
 
 } // namespace pxl::run

@@ -219,6 +219,7 @@ std::string findingsNote(const Conversion& conversion)
 
 void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
 {
+    conversion.monitor.runEnded();
     closeConnections(conversion);
     writeConversionReport(conversion);
     if (conversion.state.Annuleren) {
@@ -251,6 +252,7 @@ std::function<void(Conversion&)> kopieer(const char* bron, const char* doel, tab
 
 RunOutcome reportFatal(Conversion& conversion, const std::string& message)
 {
+    conversion.monitor.runEnded();
     writeConversionReport(conversion);
     conversion.interaction.setStatus("Conversie afgebroken door fatale conversie fout.");
     conversion.interaction.showError("Fatale conversie fout.", message);
@@ -358,7 +360,7 @@ void runStep(Conversion& conversion, const std::vector<RunStep>& steps, std::siz
     RunMonitor& monitor = conversion.monitor;
     if (step.name == FirstStepAfterSelections && !monitor.estimate().planned()) {
         logSelections(conversion);
-        monitor.estimate().plan(expectedStepRows(steps, conversion));
+        monitor.estimate().plan(expectedStepWork(steps, conversion));
     }
     monitor.stepStarted(static_cast<int>(index), step.name);
     const long long changesBefore = rowsChanged(conversion);

@@ -54,6 +54,8 @@ void RunMonitor::stepsStarting(int stepCount)
 {
     m_stepCount = stepCount;
     m_step = -1;
+    m_ended = false;
+    m_percentShown = 0;
     m_estimate.start(stepCount, Clock::now());
 }
 
@@ -82,7 +84,14 @@ void RunMonitor::stepFailed(const std::string& name)
 void RunMonitor::reportProgress()
 {
     m_lastReport = Clock::now();
-    m_frontEnd.showProgress(m_estimate.report(m_lastReport));
+    ProgressReport report = m_estimate.report(m_lastReport);
+    if (m_cancelFlag && *m_cancelFlag) {
+        // A cancelled run has no time left, and the steps it skips on its way out fill no bar.
+        report.secondsLeft.reset();
+        report.percent = m_percentShown;
+    }
+    m_percentShown = report.percent;
+    m_frontEnd.showProgress(report);
 }
 
 void RunMonitor::setStatus(const std::string& text)
@@ -116,7 +125,19 @@ void RunMonitor::showProgress(const ProgressReport& report)
 
 void RunMonitor::processEvents()
 {
+    // A step without rows (and the work after the steps) still moves the time left.
+    if (m_step >= 0 && !m_ended && Clock::now() - m_lastReport >= ReportInterval)
+        reportProgress();
     m_frontEnd.processEvents();
+}
+
+void RunMonitor::runEnded()
+{
+    if (m_step < 0 || m_ended)
+        return;
+    m_estimate.stepsFinished();
+    reportProgress();
+    m_ended = true;
 }
 
 int RunMonitor::showError(const std::string& text, const std::string& explanation)

@@ -28,6 +28,8 @@ class RunMonitor : public Interaction {
     void stepFailed(const std::string& name);
     // Sends a progress report now.
     void reportProgress();
+    // Before the result is shown: a last report, without a time left.
+    void runEnded();
 
     void setStatus(const std::string& text) override;
     void setProgressRange(int minimum, int maximum) override;
@@ -60,6 +62,8 @@ class RunMonitor : public Interaction {
     int m_stepCount = 0;
     int m_step = -1;
     ProgressEstimate::Clock::time_point m_lastReport{};
+    double m_percentShown = 0;
+    bool m_ended = false;
 };
 
 } // namespace pxl::run

@@ -1,4 +1,6 @@
 #include "report/ProgressEstimate.h"
+#include "run/RunMonitor.h"
+#include "support/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,8 @@ using run::ProgressEstimate;
 using Clock = ProgressEstimate::Clock;
 using std::chrono::milliseconds;
 
-// A run of four steps: a short one, one of 1000 rows, a short one, one of 3000 rows.
+// A run of four steps: a short one before the plan, then one of 1000 rows expected to take 2 s, one without
+// rows expected to take 1 s and one of 3000 rows expected to take 4 s; 1 s of work after the steps.
 class ProgressEstimateTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -17,44 +20,78 @@ class ProgressEstimateTest : public ::testing::Test {
         estimate.start(4, t0);
         estimate.stepStarted(0, "Kort", at(0));
         estimate.stepFinished(at(200));
-        estimate.plan({0, 1000, 0, 3000});
+        estimate.plan({{{0, 0}, {1000, 2.0}, {0, 1.0}, {3000, 4.0}}, 1.0});
     }
 
     static Clock::time_point at(int millis) { return t0 + milliseconds(millis); }
+    double left(int millis) { return estimate.report(at(millis)).secondsLeft.value_or(-1); }
 
     static inline const Clock::time_point t0{};
     ProgressEstimate estimate;
 };
 
-TEST_F(ProgressEstimateTest, TheTimeLeftFollowsFromTheRowsStillToDo)
+TEST_F(ProgressEstimateTest, AtTheExpectedPaceTheTimeLeftCountsDownWithTheClock)
 {
     estimate.stepStarted(1, "Werknemers", at(200));
     estimate.rowsDone(500, 1000);
-    const run::ProgressReport halfway = estimate.report(at(1200));
-
-    EXPECT_EQ(halfway.step, "Werknemers");
-    EXPECT_EQ(halfway.stepNumber, 2);
-    EXPECT_EQ(halfway.stepCount, 4);
-    EXPECT_DOUBLE_EQ(halfway.rowsPerSecond, 500.0);
-    // 500 + 3000 rows at 500 a second; no short step measured since the plan.
-    ASSERT_TRUE(halfway.secondsLeft);
-    EXPECT_DOUBLE_EQ(*halfway.secondsLeft, 7.0);
-    EXPECT_NEAR(halfway.percent, 100.0 * 1.2 / 8.2, 1e-9);
-
+    // Half of 2 s and the 6 s after it.
+    EXPECT_DOUBLE_EQ(left(1200), 7.0);
     estimate.rowsDone(1000, 1000);
     estimate.stepFinished(at(2200));
     estimate.stepStarted(2, "Kort", at(2200));
-    estimate.stepFinished(at(2700));
-    estimate.stepStarted(3, "Vakantiedagen", at(2700));
-    const run::ProgressReport last = estimate.report(at(2700));
-    ASSERT_TRUE(last.secondsLeft);
-    EXPECT_DOUBLE_EQ(*last.secondsLeft, 6.0); // 3000 rows at 500 a second
+    // A step without rows is as far as its time says.
+    EXPECT_NEAR(left(2700), 5.5, 1e-9);
+    estimate.stepFinished(at(3200));
+    estimate.stepStarted(3, "Vakantiedagen", at(3200));
+    estimate.rowsDone(1500, 3000);
+    EXPECT_NEAR(left(5200), 3.0, 1e-9);
+    estimate.rowsDone(3000, 3000);
+    estimate.stepFinished(at(7200));
+    // The work after the steps counts down as a step without rows.
+    EXPECT_NEAR(left(7700), 0.5, 1e-9);
+    estimate.stepsFinished();
+    EXPECT_FALSE(estimate.report(at(8200)).secondsLeft);
+}
 
-    // The holiday days go slower than the employees did: their own speed counts for their own rows.
-    estimate.rowsDone(300, 3000);
-    const run::ProgressReport slower = estimate.report(at(5700));
-    ASSERT_TRUE(slower.secondsLeft);
-    EXPECT_NEAR(*slower.secondsLeft, 27.0, 1e-9); // 2700 rows at 100 a second
+TEST_F(ProgressEstimateTest, ASlowerMachineStretchesTheRestGraduallyWithoutJumps)
+{
+    // Every step takes twice its expected time: the estimate moves towards twice the rest, a little at a time.
+    estimate.stepStarted(1, "Werknemers", at(200));
+    double previous = 0;
+    double largestRise = 0;
+    for (int row = 100; row <= 1000; row += 100) {
+        estimate.rowsDone(row, 1000);
+        const double now = left(200 + 4 * row);
+        if (previous > 0)
+            largestRise = std::max(largestRise, now / previous - 1);
+        previous = now;
+    }
+    estimate.stepFinished(at(4200));
+    estimate.stepStarted(2, "Kort", at(4200));
+    for (int millis = 4300; millis <= 6200; millis += 100) {
+        const double now = left(millis);
+        largestRise = std::max(largestRise, now / previous - 1);
+        previous = now;
+    }
+    EXPECT_LT(largestRise, 0.05);
+    // 6 s of work where 3 were expected, with 1 s counted at the expected pace: the 5 s still to do take 8.75.
+    estimate.stepFinished(at(6200));
+    estimate.stepStarted(3, "Vakantiedagen", at(6200));
+    EXPECT_NEAR(left(6200), (6.0 + 1.0) / (3.0 + 1.0) * 5.0, 1e-9);
+}
+
+TEST_F(ProgressEstimateTest, TheRunningStepsOwnSpeedCountsForItsLastRows)
+{
+    estimate.stepStarted(1, "Werknemers", at(200));
+    estimate.stepFinished(at(2200));
+    estimate.stepStarted(2, "Kort", at(2200));
+    estimate.stepFinished(at(3200));
+    estimate.stepStarted(3, "Vakantiedagen", at(3200));
+    // 2700 of 3000 rows in 9 s, where 3.6 s were expected: the last 300 rows take about a second, not 0.4.
+    estimate.rowsDone(2700, 3000);
+    const double pace = (12.0 + 1.0) / (3.0 + 3.6 + 1.0);
+    const double expected = 0.9 * 1.0 + 0.1 * pace * 0.4 + pace * 1.0;
+    EXPECT_NEAR(left(12200), expected, 1e-9);
 }
 
 TEST_F(ProgressEstimateTest, TimeInADialogIsNoWork)
@@ -67,9 +104,10 @@ TEST_F(ProgressEstimateTest, TimeInADialogIsNoWork)
 
     EXPECT_NEAR(report.rowsPerSecond, 500.0, 1e-6);
     EXPECT_NEAR(estimate.stepSeconds(at(60700)), 0.5, 1e-9);
+    EXPECT_NEAR(*report.secondsLeft, 7.5, 1e-9);
 }
 
-TEST_F(ProgressEstimateTest, NoTimeLeftBeforeTheRowsSayEnough)
+TEST_F(ProgressEstimateTest, NoTimeLeftBeforeHalfASecondOfWorkSinceThePlan)
 {
     estimate.stepStarted(1, "Werknemers", at(200));
     estimate.rowsDone(10, 1000);
@@ -93,18 +131,6 @@ TEST_F(ProgressEstimateTest, ThePercentageNeverGoesBack)
     EXPECT_GE(slow, fast);
 }
 
-TEST_F(ProgressEstimateTest, AStepThatReportsNoRowsCountsItsExpectedRowsWhenDone)
-{
-    estimate.stepStarted(1, "Werknemers", at(200));
-    estimate.stepFinished(at(2200)); // 1000 rows in 2 s, never reported
-    estimate.stepStarted(2, "Kort", at(2200));
-    const run::ProgressReport report = estimate.report(at(2200));
-
-    EXPECT_DOUBLE_EQ(report.rowsPerSecond, 500.0);
-    ASSERT_TRUE(report.secondsLeft);
-    EXPECT_DOUBLE_EQ(*report.secondsLeft, 6.0);
-}
-
 TEST(ProgressEstimateBeforeThePlan, GoesByStepsWithoutATimeLeft)
 {
     ProgressEstimate estimate;
@@ -118,7 +144,7 @@ TEST(ProgressEstimateBeforeThePlan, GoesByStepsWithoutATimeLeft)
 }
 
 // The import of a Jet 2023 database, before the selections, reads far more rows a second than the steps convert:
-// its rows do not set the speed the time left of the steps follows from.
+// its rows do not set the speed of the steps.
 TEST(ProgressEstimateBeforeThePlan, RowsBeforeThePlanDoNotSetTheStepsSpeed)
 {
     const auto at = [](int milliseconds) { return Clock::time_point{} + std::chrono::milliseconds(milliseconds); };
@@ -127,14 +153,56 @@ TEST(ProgressEstimateBeforeThePlan, RowsBeforeThePlanDoNotSetTheStepsSpeed)
     estimate.stepStarted(0, "OpenDatabases", at(0));
     estimate.rowsDone(100000, 100000);
     estimate.stepFinished(at(1000));
-    estimate.plan({0, 0, 1000, 2000});
+    estimate.plan({{{0, 0}, {0, 0}, {1000, 2.0}, {2000, 4.0}}, 0});
     estimate.stepStarted(2, "KopieerTabel", at(1000));
     estimate.rowsDone(250, 1000);
-    const run::ProgressReport report = estimate.report(at(2000));
+    estimate.stepFinished(at(2000));
 
-    EXPECT_DOUBLE_EQ(report.rowsPerSecond, 250.0);
-    ASSERT_TRUE(report.secondsLeft);
-    EXPECT_DOUBLE_EQ(*report.secondsLeft, 3.0 + 2000 / 250.0);
+    EXPECT_DOUBLE_EQ(estimate.report(at(2000)).rowsPerSecond, 250.0);
+}
+
+TEST(TimeLeftText, NothingUnderHalfASecond)
+{
+    run::ProgressReport report;
+    EXPECT_EQ(run::timeLeftText(report), "");
+    for (const auto& [seconds, text] : std::vector<std::pair<double, std::string>>{
+             {0.49, ""}, {0.5, "nog 0:01"}, {75, "nog 1:15"}, {3725, "nog 1:02:05"}}) {
+        report.secondsLeft = seconds;
+        EXPECT_EQ(run::timeLeftText(report), text) << seconds;
+    }
+}
+
+// What the monitor passes on once the user cancelled: no time left, and a bar that stays where it was.
+class CancelledProgressRecorder : public ScriptedInteraction {
+  public:
+    void showProgress(const run::ProgressReport& report) override { reports.push_back(report); }
+    std::vector<run::ProgressReport> reports;
+};
+
+TEST(RunMonitorProgress, ACancelTakesTheTimeLeftAwayAndStopsThePercentage)
+{
+    CancelledProgressRecorder ui;
+    run::RunMonitor monitor(ui);
+    bool cancelled = false;
+    monitor.setCancelFlag(&cancelled);
+    monitor.stepsStarting(4);
+    monitor.stepStarted(0, "Kort");
+    monitor.stepFinished("Kort", 0);
+    monitor.estimate().plan({{{0, 0}, {1000, 2.0}, {0, 1.0}, {3000, 4.0}}, 1.0});
+    monitor.stepStarted(1, "Werknemers");
+    const double before = ui.reports.back().percent;
+
+    cancelled = true;
+    // The steps that are skipped on the way out still finish.
+    for (int step = 1; step < 4; ++step) {
+        monitor.stepFinished("Stap", 0);
+        monitor.stepStarted(step + 1 < 4 ? step + 1 : step, "Stap");
+    }
+    monitor.runEnded();
+    for (std::size_t index = 1; index < ui.reports.size(); ++index) {
+        EXPECT_FALSE(ui.reports[index].secondsLeft);
+        EXPECT_DOUBLE_EQ(ui.reports[index].percent, before);
+    }
 }
 
 } // namespace
