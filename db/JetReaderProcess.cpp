@@ -22,11 +22,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // What the child sends, each record starting with its kind.
-enum Record : char {
-    Catalog = 'C',  // the user tables: names, columns, row counts
-    Row = 'R',      // one row of the table asked for
-    TableEnd = 'E', // the last row of the table was sent
-    Failure = 'X',  // the file or a row could not be read: the message
+enum ChildRecord : char {
+    CatalogRecord = 'C',  // the user tables: names, columns, row counts
+    RowRecord = 'R',      // one row of the table asked for
+    TableEndRecord = 'E', // the last row of the table was sent
+    FailureRecord = 'X',  // the file or a row could not be read: the message
 };
 
 enum ValueTag : unsigned char { NullValue, IntegerValue, RealValue, TextValue, BytesValue };
@@ -110,7 +110,7 @@ void sendValue(ChildWriter& out, const JetValue& value)
 
 void sendFailure(ChildWriter& out, const std::string& message)
 {
-    out.byte(Failure);
+    out.byte(FailureRecord);
     out.text(message);
     out.send();
 }
@@ -136,12 +136,12 @@ void sendTable(ChildWriter& out, JetSource& source, std::uint32_t index, const s
     try {
         const std::unique_ptr<JetRows> rows = source.rows(index, wanted);
         while (rows->next()) {
-            out.byte(Row);
+            out.byte(RowRecord);
             for (const JetValue& value : rows->values())
                 sendValue(out, value);
             out.sendWhenDue();
         }
-        out.byte(TableEnd);
+        out.byte(TableEndRecord);
         out.send();
     } catch (const std::exception& error) {
         sendFailure(out, error.what());
@@ -168,7 +168,7 @@ void sendTable(ChildWriter& out, JetSource& source, std::uint32_t index, const s
         sendFailure(out, "Het Jet-bestand " + quotedPath(file) + " kan niet gelezen worden: " + error.what() + ".");
         ::_exit(0);
     }
-    out.byte(Catalog);
+    out.byte(CatalogRecord);
     out.u32(static_cast<std::uint32_t>(source->tables().size()));
     for (const JetTableInfo& table : source->tables()) {
         out.text(table.name);
@@ -381,14 +381,14 @@ class ChildRows : public JetRows {
             return false;
         try {
             switch (m_channel.byte()) {
-            case Row:
+            case RowRecord:
                 for (JetValue& value : m_values)
                     value = readValue();
                 return true;
-            case TableEnd:
+            case TableEndRecord:
                 m_streaming = false;
                 return false;
-            case Failure:
+            case FailureRecord:
                 m_streaming = false;
                 throw JetError(m_channel.text());
             default:
@@ -430,9 +430,9 @@ class ChildSource : public JetSource {
     {
         try {
             const char kind = m_channel.byte();
-            if (kind == Failure)
+            if (kind == FailureRecord)
                 throw JetError(m_channel.text());
-            if (kind != Catalog)
+            if (kind != CatalogRecord)
                 throw ChildStopped("het lezen gaf onverwachte gegevens");
             const std::uint32_t tables = m_channel.u32();
             for (std::uint32_t t = 0; t < tables; ++t) {

@@ -134,7 +134,7 @@ class ImportProgress {
     std::string m_table = "-";
 };
 
-std::string importWarning(const fs::path& file, const std::vector<std::string>& warnings)
+std::string jetImportWarningText(const fs::path& file, const std::vector<std::string>& warnings)
 {
     std::error_code ignored;
     std::string text = "De PXL 2023 database \"" + fs::absolute(file, ignored).lexically_normal().string() +
@@ -205,7 +205,7 @@ std::optional<run::RunWarning> prepareOldDatabase(run::Conversion& conversion)
     conversion.status("Databases openen...");
     if (result.warnings.empty())
         return std::nullopt;
-    return run::RunWarning{"Niet alles ingelezen.", importWarning(original, result.warnings)};
+    return run::RunWarning{"Niet alles ingelezen.", jetImportWarningText(original, result.warnings)};
 }
 
 void openOldDatabaseForLookups(run::Conversion& conversion)
