@@ -219,7 +219,8 @@ std::string findingsNote(const Conversion& conversion)
 
 void ShowResult(Conversion& conversion, const std::optional<fs::path>& backup)
 {
-    conversion.monitor.runEnded();
+    conversion.monitor.runEnded(conversion.state.Annuleren ? RunMonitor::RunEnd::Stopped
+                                                           : RunMonitor::RunEnd::Completed);
     closeConnections(conversion);
     writeConversionReport(conversion);
     if (conversion.state.Annuleren) {
@@ -252,7 +253,7 @@ std::function<void(Conversion&)> kopieer(const char* bron, const char* doel, tab
 
 RunOutcome reportFatal(Conversion& conversion, const std::string& message)
 {
-    conversion.monitor.runEnded();
+    conversion.monitor.runEnded(RunMonitor::RunEnd::Stopped);
     writeConversionReport(conversion);
     conversion.interaction.setStatus("Conversie afgebroken door fatale conversie fout.");
     conversion.interaction.showError("Fatale conversie fout.", message);

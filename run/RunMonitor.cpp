@@ -85,8 +85,8 @@ void RunMonitor::reportProgress()
 {
     m_lastReport = Clock::now();
     ProgressReport report = m_estimate.report(m_lastReport);
-    if (m_cancelFlag && *m_cancelFlag) {
-        // A cancelled run has no time left, and the steps it skips on its way out fill no bar.
+    if (m_stopped || (m_cancelFlag && *m_cancelFlag)) {
+        // A cancelled or failed run has no time left, and the steps it skips on its way out fill no bar.
         report.secondsLeft.reset();
         report.percent = m_percentShown;
     }
@@ -131,11 +131,14 @@ void RunMonitor::processEvents()
     m_frontEnd.processEvents();
 }
 
-void RunMonitor::runEnded()
+void RunMonitor::runEnded(RunEnd end)
 {
     if (m_step < 0 || m_ended)
         return;
-    m_estimate.stepsFinished();
+    if (end == RunEnd::Completed)
+        m_estimate.stepsFinished();
+    else
+        m_stopped = true;
     reportProgress();
     m_ended = true;
 }

@@ -28,8 +28,10 @@ class RunMonitor : public Interaction {
     void stepFailed(const std::string& name);
     // Sends a progress report now.
     void reportProgress();
-    // Before the result is shown: a last report, without a time left.
-    void runEnded();
+    // Before the result is shown: a last report, without a time left. A run that did all its steps shows them
+    // done; one that failed or was cancelled keeps the step and the bar where it stopped.
+    enum class RunEnd { Completed, Stopped };
+    void runEnded(RunEnd end);
 
     void setStatus(const std::string& text) override;
     void setProgressRange(int minimum, int maximum) override;
@@ -64,6 +66,7 @@ class RunMonitor : public Interaction {
     ProgressEstimate::Clock::time_point m_lastReport{};
     double m_percentShown = 0;
     bool m_ended = false;
+    bool m_stopped = false;
 };
 
 } // namespace pxl::run

@@ -198,10 +198,34 @@ TEST(RunMonitorProgress, ACancelTakesTheTimeLeftAwayAndStopsThePercentage)
         monitor.stepFinished("Stap", 0);
         monitor.stepStarted(step + 1 < 4 ? step + 1 : step, "Stap");
     }
-    monitor.runEnded();
+    monitor.runEnded(run::RunMonitor::RunEnd::Stopped);
     for (std::size_t index = 1; index < ui.reports.size(); ++index) {
         EXPECT_FALSE(ui.reports[index].secondsLeft);
         EXPECT_DOUBLE_EQ(ui.reports[index].percent, before);
+    }
+}
+
+// The last report before the result: a run that did every step shows them all done; one that failed stays at the
+// step it failed in, its bar where it was.
+TEST(RunMonitorProgress, TheLastReportShowsAFailedRunWhereItStopped)
+{
+    for (const auto end : {run::RunMonitor::RunEnd::Completed, run::RunMonitor::RunEnd::Stopped}) {
+        CancelledProgressRecorder ui;
+        run::RunMonitor monitor(ui);
+        monitor.stepsStarting(4);
+        monitor.stepStarted(0, "OpenDatabases");
+        const double before = ui.reports.back().percent;
+
+        monitor.runEnded(end);
+
+        const run::ProgressReport& last = ui.reports.back();
+        EXPECT_FALSE(last.secondsLeft);
+        if (end == run::RunMonitor::RunEnd::Completed) {
+            EXPECT_EQ(last.stepNumber, 4);
+        } else {
+            EXPECT_EQ(last.stepNumber, 1);
+            EXPECT_DOUBLE_EQ(last.percent, before);
+        }
     }
 }
 
