@@ -7,6 +7,8 @@
 // of its three input databases (the 2023 one beside the steps) and of the result before it replaces the
 // 2024 database. Last, the case of a 2023 database kept in a Jet file: the share of the run its import takes.
 // Usage: bench_conversion [employers] [employees-per-employer]
+#include "bench/BenchArguments.h"
+#include "bench/DefaultAnswers.h"
 #include "db/Connection.h"
 #include "db/IntegrityCheck.h"
 #include "demo/DemoAdministration.h"
@@ -225,34 +227,6 @@ Result measure(const fs::path& root, int employers, int perEmployer)
     return result;
 }
 
-// Every dialog answered as `pxlconv convert` answers it without flags: append, the offers as they stand.
-class DefaultAnswers : public pxl::run::Interaction {
-  public:
-    void setStatus(const std::string&) override {}
-    void setProgressRange(int, int) override {}
-    void setProgress(int) override {}
-    void processEvents() override {}
-    int showError(const std::string& text, const std::string& explanation) override
-    {
-        std::fprintf(stderr, "%s %s\n", text.c_str(), explanation.c_str());
-        return pxl::run::ResultOk;
-    }
-    int showWarning(const std::string&, const std::string&) override { return pxl::run::ResultOk; }
-    int showInformation(const std::string&, const std::string&) override { return pxl::run::ResultOk; }
-    int askQuestion(const std::string&, const std::string&) override { return pxl::run::ResultNo; }
-    void showPlainMessage(const std::string&) override {}
-    void openDocument(const std::string&) override {}
-    int chooseStart() override { return pxl::run::StartAppend; }
-    std::optional<std::vector<pxl::run::SelectionItem>> select(const pxl::run::SelectionOffer& offer) override
-    {
-        return offer.carryOver;
-    }
-    pxl::run::RestoreChoice chooseRestore(const pxl::run::RestoreOffer&) override
-    {
-        return {pxl::run::RestoreAction::Annuleren, 0};
-    }
-};
-
 struct InProcessRun {
     double seconds = 0;
     std::optional<pxl::run::JetImportFacts> jetImport;
@@ -265,7 +239,7 @@ InProcessRun convertInProcess(const fs::path& dir, pxl::run::ConversionSettings 
     settings.newFolder = dir / "2024";
     settings.programFolder = dir / "2024";
     pxl::run::RunState state;
-    DefaultAnswers answers;
+    pxl::bench::DefaultAnswers answers;
     pxl::run::Conversion conversion(state, answers, settings);
     const auto start = Clock::now();
     if (pxl::run::btnStartClick(conversion) != pxl::run::RunOutcome::Succeeded) {
@@ -315,8 +289,8 @@ void measureJetInput(const fs::path& root, int employers, int perEmployer)
 
 int main(int argc, char** argv)
 {
-    const int employers = argc > 1 ? std::atoi(argv[1]) : 250;
-    const int perEmployer = argc > 2 ? std::atoi(argv[2]) : 50;
+    const int employers = pxl::bench::sizeArgument(argc, argv, 1, 250, "[employers] [employees-per-employer]");
+    const int perEmployer = pxl::bench::sizeArgument(argc, argv, 2, 50, "[employers] [employees-per-employer]");
     // A folder of its own: several benchmarks may run on one machine at once.
     const fs::path root = fs::temp_directory_path() / ("pxl-bench-conversion-" + std::to_string(getpid()));
     fs::create_directories(root);

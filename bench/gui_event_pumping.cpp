@@ -6,6 +6,7 @@
 // Usage: bench_gui_event_pumping [employers] [employees-per-employer]   (offscreen platform by default)
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "bench/BenchArguments.h"
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
 #include "demo/DemoAdministration.h"
@@ -150,8 +151,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     pxl::app::prepareApplication();
     pxl::schema::DemoOptions demo;
-    demo.employers = argc > 1 ? std::atoi(argv[1]) : 20;
-    demo.employeesPerEmployer = argc > 2 ? std::atoi(argv[2]) : 100;
+    demo.employers = pxl::bench::sizeArgument(argc, argv, 1, 20, "[employers] [employees-per-employer]");
+    demo.employeesPerEmployer = pxl::bench::sizeArgument(argc, argv, 2, 100, "[employers] [employees-per-employer]");
 
     const fs::path root = fs::temp_directory_path() / "pxl_bench_gui_event_pumping";
     fs::remove_all(root);

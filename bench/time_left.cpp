@@ -9,6 +9,8 @@
 // took: what report/StepRowCounts.cpp's weights are measured from.
 // Usage: bench_time_left [employers] [employees-per-employer] [DIR]
 //   DIR: a demo administration written before (DIR/2023, DIR/2024) to convert instead of writing one.
+#include "bench/BenchArguments.h"
+#include "bench/DefaultAnswers.h"
 #include "demo/DemoAdministration.h"
 #include "run/Conversion.h"
 #include "run/ConversionRun.h"
@@ -39,36 +41,13 @@ struct Moment {
 
 // Answers every dialog as `pxlconv convert` without flags does (append, every offer as it stands) and keeps
 // every progress report with its moment.
-class RecordingInteraction : public pxl::run::Interaction {
+class RecordingInteraction : public pxl::bench::DefaultAnswers {
   public:
     explicit RecordingInteraction(Clock::time_point start) : m_start(start) {}
 
-    void setStatus(const std::string&) override {}
-    void setProgressRange(int, int) override {}
-    void setProgress(int) override {}
     void showProgress(const pxl::run::ProgressReport& report) override
     {
         moments.push_back({std::chrono::duration<double>(Clock::now() - m_start).count(), report});
-    }
-    void processEvents() override {}
-    int showError(const std::string& text, const std::string& explanation) override
-    {
-        std::fprintf(stderr, "%s\n%s\n", text.c_str(), explanation.c_str());
-        return pxl::run::ResultOk;
-    }
-    int showWarning(const std::string&, const std::string&) override { return pxl::run::ResultOk; }
-    int showInformation(const std::string&, const std::string&) override { return pxl::run::ResultOk; }
-    int askQuestion(const std::string&, const std::string&) override { return pxl::run::ResultNo; }
-    void showPlainMessage(const std::string&) override {}
-    void openDocument(const std::string&) override {}
-    int chooseStart() override { return pxl::run::StartAppend; }
-    std::optional<std::vector<pxl::run::SelectionItem>> select(const pxl::run::SelectionOffer& offer) override
-    {
-        return offer.carryOver;
-    }
-    pxl::run::RestoreChoice chooseRestore(const pxl::run::RestoreOffer&) override
-    {
-        return {pxl::run::RestoreAction::Annuleren, 0};
     }
 
     std::vector<Moment> moments;
@@ -114,8 +93,8 @@ void printStepTimes(pxl::run::Conversion& conversion, double whole)
 int main(int argc, char** argv)
 {
     pxl::schema::DemoOptions demo;
-    demo.employers = argc > 1 ? std::atoi(argv[1]) : 30;
-    demo.employeesPerEmployer = argc > 2 ? std::atoi(argv[2]) : 3000;
+    demo.employers = pxl::bench::sizeArgument(argc, argv, 1, 30, "[employers] [employees-per-employer] [DIR]");
+    demo.employeesPerEmployer = pxl::bench::sizeArgument(argc, argv, 2, 3000, "[employers] [employees-per-employer] [DIR]");
     const bool written = argc <= 3;
     const fs::path root = written ? fs::temp_directory_path() / "pxl_bench_time_left" : fs::path(argv[3]);
     if (written) {
