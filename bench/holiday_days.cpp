@@ -3,6 +3,7 @@
 // employer and employee steps leave them, and the step's time, employees and ledger rows per second.
 // Usage: bench_holiday_days [employers] [employees-per-employer]
 #include "bench/BenchArguments.h"
+#include "bench/DefaultAnswers.h"
 #include "db/DateTime.h"
 #include "run/Conversion.h"
 #include "run/Interaction.h"
@@ -22,30 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-class QuietInteraction : public pxl::run::Interaction {
-  public:
-    void setStatus(const std::string&) override {}
-    void setProgressRange(int, int) override {}
-    void setProgress(int) override {}
-    void processEvents() override {}
-    int showError(const std::string& text, const std::string& explanation) override
-    {
-        std::fprintf(stderr, "%s %s\n", text.c_str(), explanation.c_str());
-        return pxl::run::ResultOk;
-    }
-    int showWarning(const std::string&, const std::string&) override { return pxl::run::ResultOk; }
-    int showInformation(const std::string&, const std::string&) override { return pxl::run::ResultOk; }
-    int askQuestion(const std::string&, const std::string&) override { return pxl::run::ResultNo; }
-    void showPlainMessage(const std::string&) override {}
-    void openDocument(const std::string&) override {}
-    int chooseStart() override { return pxl::run::StartAppend; }
-    std::optional<std::vector<pxl::run::SelectionItem>> select(const pxl::run::SelectionOffer&) override
-    {
-        return std::nullopt;
-    }
-    pxl::run::RestoreChoice chooseRestore(const pxl::run::RestoreOffer&) override { return {}; }
-};
 
 void exec(sqlite3* db, const std::string& sql)
 {
@@ -111,7 +88,7 @@ Result measure(const fs::path& root, int employers, int perEmployer)
     prepareWorkingCopy(oldDatabase, workingCopy);
 
     pxl::run::RunState state;
-    QuietInteraction ui;
+    pxl::bench::DefaultAnswers ui;
     pxl::run::Conversion conversion(state, ui, {});
     conversion.oldConn.open(oldDatabase);
     conversion.newConn.open(workingCopy);
