@@ -33,9 +33,9 @@ struct CarriedTable {
 // each text are not listed: SQLite names them when it prepares the text against the editions' schema.
 struct StepNeeds {
     std::string step; // the step's name in the run
-    std::vector<SqlNeed> sql;
-    std::vector<ColumnsNeed> columns;
-    std::vector<CarriedTable> carried;
+    std::vector<SqlNeed> sql = {};
+    std::vector<ColumnsNeed> columns = {};
+    std::vector<CarriedTable> carried = {};
 };
 
 // The needs of every step, in the order of the run.
