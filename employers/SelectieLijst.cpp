@@ -3,6 +3,7 @@
 #include "db/FieldType.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pxl::employers {
 
@@ -22,17 +23,26 @@ bool SelectieLijst::addItem(run::SelectionItem item)
 {
     if (!m_sleutels.insert(sleutelVan(item)).second)
         return false;
-    if (!m_gesorteerd) {
-        m_items.push_back(std::move(item));
-        return true;
-    }
-    const std::string tekst = db::toLower(item.text);
-    const auto plaats = std::upper_bound(m_items.begin(), m_items.end(), tekst,
-                                         [](const std::string& nieuw, const run::SelectionItem& aanwezig) {
-                                             return nieuw < db::toLower(aanwezig.text);
-                                         });
-    m_items.insert(plaats, std::move(item));
+    m_items.push_back(std::move(item));
+    m_inOrder = !m_gesorteerd;
     return true;
+}
+
+void SelectieLijst::putInOrder()
+{
+    if (m_inOrder)
+        return;
+    // By text, case ignored; lines whose texts are equal that way keep the order they came in.
+    std::vector<std::pair<std::string, run::SelectionItem>> keyed;
+    keyed.reserve(m_items.size());
+    for (run::SelectionItem& item : m_items)
+        keyed.emplace_back(db::toLower(item.text), std::move(item));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    m_items.clear();
+    for (auto& [key, item] : keyed)
+        m_items.push_back(std::move(item));
+    m_inOrder = true;
 }
 
 } // namespace pxl::employers

@@ -18,9 +18,14 @@ public:
 
     // False when the side already held the line.
     bool addItem(run::SelectionItem item);
-    const std::vector<run::SelectionItem>& items() const { return m_items; }
+    const std::vector<run::SelectionItem>& items()
+    {
+        putInOrder();
+        return m_items;
+    }
     std::vector<run::SelectionItem> take()
     {
+        putInOrder();
         std::vector<run::SelectionItem> items;
         items.swap(m_items);
         m_sleutels.clear();
@@ -28,7 +33,12 @@ public:
     }
 
 private:
+    // Lines are kept in the order they came and a sorted side is put in order once, when it is read: placing
+    // each line on arrival would move the lines after it, time and again for a long list.
+    void putInOrder();
+
     bool m_gesorteerd;
+    bool m_inOrder = true;
     std::vector<run::SelectionItem> m_items;
     std::unordered_set<std::string> m_sleutels; // lower-cased text and numbers of every line held
 };
