@@ -92,6 +92,8 @@ struct Conversion {
     // When the last run started, and the conversion report it wrote beside its log (empty when it wrote none).
     std::chrono::system_clock::time_point runStarted;
     std::filesystem::path reportFile;
+    // Whether the last run came past its selection dialogs without a cancel, and so has a report to write.
+    bool selectionsMade = false;
     // The check of the 2023 database, running while the user works through the selection dialogs and the
     // steps fill the working copy; what leaves the working copy waits for it.
     db::BackgroundIntegrityCheck integrityCheck;

@@ -169,11 +169,7 @@ void placePreparedFiles(Conversion& conversion)
 // written is said in the log and does not change the run's outcome.
 void writeConversionReport(Conversion& conversion)
 {
-    const auto& steps = conversion.reconciliation.steps;
-    const bool pastSelections = std::any_of(steps.begin(), steps.end(), [](const StepReconciliation& step) {
-        return step.step == FirstStepAfterSelections;
-    });
-    if (!pastSelections || conversion.settings.newFolder.empty())
+    if (!conversion.selectionsMade || conversion.settings.newFolder.empty())
         return;
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -360,6 +356,8 @@ void runStep(Conversion& conversion, const std::vector<RunStep>& steps, std::siz
     const RunStep& step = steps[index];
     RunMonitor& monitor = conversion.monitor;
     if (step.name == FirstStepAfterSelections && !monitor.estimate().planned()) {
+        // A cancel in a selection dialog still passes through the steps, which then do nothing.
+        conversion.selectionsMade = !conversion.state.Annuleren;
         logSelections(conversion);
         monitor.estimate().plan(expectedStepWork(steps, conversion));
     }
@@ -410,6 +408,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
     logRunStart(conversion);
     conversion.backupFile.clear();
     conversion.reportFile.clear();
+    conversion.selectionsMade = false;
     conversion.runStarted = std::chrono::system_clock::now();
     const RunOutcome outcome = runSteps(conversion, steps);
     logRunEnd(conversion, outcome);

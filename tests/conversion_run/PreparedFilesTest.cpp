@@ -120,6 +120,8 @@ struct UnfinishedRun {
     // Scripts the cancel, the failure or the dry run.
     std::function<void(ScriptedInteraction&, run::RunState&, run::ConversionSettings&)> arrange;
     RunOutcome outcome;
+    // Whether the run got past its selections and so leaves its conversion report beside the log.
+    bool reportBesideLog = true;
 };
 
 void pressAnnuleerAtStatus(ScriptedInteraction& ui, run::RunState& state, std::string status)
@@ -147,7 +149,10 @@ void PrintTo(const UnfinishedRun& value, std::ostream* out)
 const UnfinishedRun UnfinishedRuns[] = {
     {"CancelledInTheEmployerSelection",
      [](ScriptedInteraction& ui, auto&, auto&) { ui.selectionAnswers.push_back(cancelSelection()); },
-     RunOutcome::Cancelled},
+     RunOutcome::Cancelled, false},
+    {"CancelledInTheEmployeeSelection",
+     [](ScriptedInteraction& ui, auto&, auto&) { ui.selectionAnswers = {acceptOffer(), cancelSelection()}; },
+     RunOutcome::Cancelled, false},
     {"CancelledDuringTheCertificates",
      [](ScriptedInteraction& ui, run::RunState& state, auto&) {
          pressAnnuleerAtStatus(ui, state, "Voorbereiden converteren persoonlijke certificaten");
@@ -187,6 +192,12 @@ TEST_P(UnfinishedRunTest, LeavesThe2024FolderAsItWas)
     EXPECT_EQ(listingOf(folders.newFolder()), before);
     EXPECT_EQ(ui.openedDocuments, std::vector<std::string>{}) << "no report was put in place";
     expectNewDatabaseUntouched();
+    const auto conversionReports =
+        std::count_if(fs::directory_iterator(folders.newFolder()), fs::directory_iterator(),
+                      [](const fs::directory_entry& entry) {
+                          return entry.path().filename().string().starts_with("pxlconv-rapport-");
+                      });
+    EXPECT_EQ(conversionReports, GetParam().reportBesideLog ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(CancelsFailuresAndADryRun, UnfinishedRunTest, ::testing::ValuesIn(UnfinishedRuns),
