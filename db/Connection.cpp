@@ -49,8 +49,8 @@ void refuseTooShort(const std::filesystem::path& file)
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (!error && size < SmallestDatabase)
-        throw DbError("file is not a database: " + file.string() + " (the file is only " + std::to_string(size) +
-                      (size == 1 ? " byte" : " bytes") + " long)");
+        throw DbError("file is not a database: " + file.string() + " (het bestand is maar " + std::to_string(size) +
+                      (size == 1 ? " byte" : " bytes") + " lang, te kort voor een database)");
 }
 
 // A database in write-ahead-log mode (the read and write versions in its header are 2) can be read without
@@ -66,6 +66,19 @@ void refuseWriteAheadLogForExclusiveReading(const std::filesystem::path& file)
                   "\" staat in WAL-modus (journal_mode=WAL) en kan zo niet gelezen worden met andere schrijvers "
                   "buitengesloten; zet hem, terwijl geen ander programma hem open heeft, terug naar de gewone modus: "
                   "sqlite3 \"" + file.string() + "\" \"PRAGMA journal_mode=DELETE\"");
+}
+
+// What a failed opening found, for the message: damage or no database at all.
+std::string dutchOpenCause(int errorCode)
+{
+    switch (errorCode & 0xff) {
+    case SQLITE_CORRUPT:
+        return " (het bestand is beschadigd)";
+    case SQLITE_NOTADB:
+        return " (het bestand is geen database, of is beschadigd)";
+    default:
+        return {};
+    }
 }
 
 // SQLite keeps statistics of its memory use behind a mutex that every allocation takes; nothing here reads
@@ -119,14 +132,16 @@ void Connection::open(const std::filesystem::path& file, LockMode mode, Access a
         installUsageHooks();
         installStatementWatch();
     } catch (const DbError& error) {
-        const bool interruptedWrite = sqlite3_extended_errcode(m_db) == SQLITE_READONLY_ROLLBACK;
+        const int openFailure = sqlite3_extended_errcode(m_db);
+        const bool interruptedWrite = openFailure == SQLITE_READONLY_ROLLBACK;
         close();
         if (interruptedWrite)
             throw DbError(std::string(error.what()) + ": " + file.string() +
                           " (a write to it was interrupted; its journal has to be rolled back by the program that "
                           "writes the database before it can be read)");
-        // A run opens three databases: the message names the one that failed.
-        throw DbError(std::string(error.what()) + ": " + file.string());
+        // A run opens three databases: the message names the one that failed, and says in the dialogs' words
+        // what the engine found.
+        throw DbError(std::string(error.what()) + ": " + file.string() + dutchOpenCause(openFailure));
     } catch (...) {
         close();
         throw;

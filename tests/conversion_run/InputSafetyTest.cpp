@@ -95,10 +95,10 @@ TEST_P(ShortInputTest, IsRefusedAsNoDatabaseAndLeftAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     ZeroAndOneByte, ShortInputTest,
-    ::testing::Values(ShortFileCase{"Empty2023", OldDatabase, 0, "(the file is only 0 bytes long)"},
-                      ShortFileCase{"OneByte2023", OldDatabase, 1, "(the file is only 1 byte long)"},
-                      ShortFileCase{"EmptyConstants", ConstDatabase, 0, "(the file is only 0 bytes long)"},
-                      ShortFileCase{"OneByteConstants", ConstDatabase, 1, "(the file is only 1 byte long)"}),
+    ::testing::Values(ShortFileCase{"Empty2023", OldDatabase, 0, "(het bestand is maar 0 bytes lang, te kort voor een database)"},
+                      ShortFileCase{"OneByte2023", OldDatabase, 1, "(het bestand is maar 1 byte lang, te kort voor een database)"},
+                      ShortFileCase{"EmptyConstants", ConstDatabase, 0, "(het bestand is maar 0 bytes lang, te kort voor een database)"},
+                      ShortFileCase{"OneByteConstants", ConstDatabase, 1, "(het bestand is maar 1 byte lang, te kort voor een database)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DamageCase {

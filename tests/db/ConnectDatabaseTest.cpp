@@ -93,7 +93,9 @@ TEST_F(ConnectDatabaseTest, DamagedFilesEndWithTheEnginesMessage)
     std::ofstream{text} << std::string(600, 'x');
 
     for (const fs::path& file : {random, text})
-        EXPECT_EQ(connectFailure(file.string()), "ConnectDatabase: file is not a database: " + file.string());
+        EXPECT_EQ(connectFailure(file.string()),
+                  "ConnectDatabase: file is not a database: " + file.string() +
+                      " (het bestand is geen database, of is beschadigd)");
 }
 
 // SQLite takes a 0-byte file for an empty database and would make a database of it; what is left of a
@@ -103,9 +105,9 @@ TEST_F(ConnectDatabaseTest, FilesTooShortForADatabaseAreRefusedAndLeftAsTheyAre)
     struct Case {
         std::string bytes;
         std::string cause;
-    } const cases[] = {{"", "(the file is only 0 bytes long)"},
-                       {"S", "(the file is only 1 byte long)"},
-                       {"SQLite format 3", "(the file is only 15 bytes long)"}};
+    } const cases[] = {{"", "(het bestand is maar 0 bytes lang, te kort voor een database)"},
+                       {"S", "(het bestand is maar 1 byte lang, te kort voor een database)"},
+                       {"SQLite format 3", "(het bestand is maar 15 bytes lang, te kort voor een database)"}};
     for (const std::string_view mode : {db::ShareDenyReadWrite, db::ReadShareDenyWrite})
         for (const Case& c : cases) {
             const fs::path file = dir / "kort.mdb";
@@ -194,6 +196,7 @@ TEST_F(ConnectDatabaseTest, ATruncatedDatabaseFailsWhenRead)
         failure = error.what();
     }
     EXPECT_NE(failure.find("malformed"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("(het bestand is beschadigd)"), std::string::npos) << failure;
 }
 
 TEST_F(ConnectDatabaseTest, LockDelayFollowsTheSetting)
