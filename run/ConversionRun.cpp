@@ -410,6 +410,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
     logRunStart(conversion);
     conversion.backupFile.clear();
     conversion.reportFile.clear();
+    conversion.stepAmounts = StepAmounts{};
     conversion.runStarted = std::chrono::system_clock::now();
     const RunOutcome outcome = runSteps(conversion, steps);
     logRunEnd(conversion, outcome);
