@@ -59,7 +59,7 @@ std::string leftBehindText(const MoneyLine& line)
     std::string text;
     for (const auto& [reason, amount] : line.leftBehind)
         text += (text.empty() ? "" : "<br>") + std::string("<span class=\"table\">") +
-                html(leftBehindReasonText(reason)) + ":</span> " + dutchAmount(amount);
+                html(leftBehindReasonText(reason)) + ":</span><br>" + dutchAmount(amount);
     return text.empty() ? "–" : text;
 }
 
@@ -204,7 +204,7 @@ std::string employerSection(const EmployerMoney& employer, const MoneyReconcilia
         const bool unexplained = !money.findings.empty() && line.unexplained != 0;
         text += std::string(unexplained ? "<tr class=\"finding\">" : "<tr>") + cell("<span class=\"table\">" + html(line.table) + "</span><br>" + html(line.column)) +
                 cell(html(sourceText(line.source)), "source") + cell(number(line.rows), "n") +
-                cell(leftBehindText(line), "n") + cell(dutchAmount(line.total2023), "n") +
+                cell(leftBehindText(line), "n reasons") + cell(dutchAmount(line.total2023), "n") +
                 cell(dutchAmount(line.total2024), "n") +
                 cell(dutchAmount(line.explained), "n") + cell(ruleText(line.rule), "rule") +
                 cell(dutchAmount(line.unexplained), "n") + "</tr>";
