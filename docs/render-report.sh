@@ -32,12 +32,30 @@ browser() {
   chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --no-first-run --disable-extensions \
     --user-data-dir="$work/chromium" "$@" 2> >(grep -v -e dbus -e ALSA -e Fontconfig -e "unexpected operator" >&2 || true)
 }
-browser --window-size=1100,1500 --screenshot="$root/docs/report-screen.png" "file://$report"
+browser --window-size=1280,1500 --screenshot="$root/docs/report-screen.png" "file://$report"
 browser --no-pdf-header-footer --print-to-pdf="$work/rapport.pdf" "file://$report"
-# The first page, the first employer's page and the page of the rows per table (after the employers' pages).
+# The first page of the printed report that holds a line: the employers take as many pages as their tables need.
+page_with() {
+  local pages page
+  pages=$(pdfinfo "$work/rapport.pdf" | awk '/^Pages:/ { print $2 }')
+  for ((page = 1; page <= pages; page++)); do
+    if pdftotext -f "$page" -l "$page" "$work/rapport.pdf" - | grep -qx "$1"; then
+      echo "$page"
+      return
+    fi
+  done
+  echo "render-report: no page holds \"$1\"" >&2
+  exit 1
+}
+
+# The first page, the first employer's page, the page of its holiday balances and the page of the rows per table.
 pdftoppm -png -r 70 -f 1 -l 2 "$work/rapport.pdf" "$work/page"
-pdftoppm -png -r 70 -singlefile -f 6 -l 6 "$work/rapport.pdf" "$work/rows"
 cp "$work"/page-*1.png "$root/docs/report-print-1.png"
 cp "$work"/page-*2.png "$root/docs/report-print-2.png"
+holidays=$(page_with "Vakantiedagen en -uren")
+pdftoppm -png -r 70 -singlefile -f "$holidays" -l "$holidays" "$work/rapport.pdf" "$work/holidays"
+cp "$work/holidays.png" "$root/docs/report-print-holidays.png"
+rows=$(page_with "Rijen per tabel")
+pdftoppm -png -r 70 -singlefile -f "$rows" -l "$rows" "$work/rapport.pdf" "$work/rows"
 cp "$work/rows.png" "$root/docs/report-print-rows.png"
 echo "render-report: docs/report-screen.png and docs/report-print-*.png" >&2

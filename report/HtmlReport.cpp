@@ -32,8 +32,9 @@ table { border-collapse: collapse; margin: .3em 0 .6em; }
 th, td { border: 1px solid #c8c8c8; padding: 2px 6px; text-align: left; vertical-align: top; }
 thead th { background: #eef1f4; }
 td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+td.reasons { white-space: normal; min-width: 7em; }
 td.source { font-size: 8.5pt; color: #444; } span.table { font-size: 8.5pt; color: #555; }
-table.money { width: 100%; } td.rule { min-width: 10em; }
+table.money { width: 100%; } td.rule { min-width: 8em; }
 table.facts th { background: #eef1f4; width: 11em; }
 .finding, tr.finding td { color: #b00020; font-weight: bold; }
 .findings.ok p { color: #1e6b34; }

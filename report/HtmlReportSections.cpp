@@ -59,7 +59,7 @@ std::string leftBehindText(const MoneyLine& line)
     std::string text;
     for (const auto& [reason, amount] : line.leftBehind)
         text += (text.empty() ? "" : "<br>") + std::string("<span class=\"table\">") +
-                html(leftBehindReasonText(reason)) + ":</span> " + dutchAmount(amount);
+                html(leftBehindReasonText(reason)) + ":</span><br>" + dutchAmount(amount);
     return text.empty() ? "–" : text;
 }
 
@@ -84,6 +84,34 @@ std::string percentagesTable(const EmployerMoney& employer)
                 cell(number(line.rows), "n") + cell(percentageRange(line.lowest2023, line.highest2023), "n") +
                 cell(percentageRange(line.lowest2024, line.highest2024), "n") + cell(dutchAmount(line.explained), "n") +
                 cell(line.rule == moneyrule::PremiumTable2024 ? "premietabel 2024" : "ongewijzigd", "rule") +
+                cell(dutchAmount(line.unexplained), "n") + "</tr>";
+    }
+    return text + "</tbody></table>";
+}
+
+// The replay of the holiday balances, in days and in hours: the employer's totals, then every employee whose own
+// balances the rules do not explain.
+std::string holidaysTable(const EmployerMoney& employer)
+{
+    if (employer.holidays.empty())
+        return {};
+    std::string text =
+        "<h3>Vakantiedagen en -uren</h3><p>De herrekening van het saldo per werknemer: saldo 2023 + opbouw − "
+        "opname + niet geboekte opname − vervallen − weggevallen = behouden in 2024. Niet geboekt wordt de opname in "
+        "de andere eenheid dan die van de werkgever (en bij dagen een opname van nul of minder); weggevallen is wat "
+        "verdwijnt met een saldo dat in de eenheid op of nul is.</p><table class=\"money holidays\"><thead><tr>"
+        "<th></th><th class=\"n\">Werk&shy;nemers</th><th class=\"n\">Saldo 2023</th><th class=\"n\">Opbouw</th>"
+        "<th class=\"n\">Opname</th><th class=\"n\">Niet geboekt</th><th class=\"n\">Vervallen</th>"
+        "<th class=\"n\">Weg&shy;gevallen</th><th class=\"n\">Behouden 2024</th><th class=\"n\">Onverklaard</th>"
+        "</tr></thead><tbody>";
+    for (const HolidayLine& line : employer.holidays) {
+        const std::string unit = line.column == "VakantieUren" ? "uren" : "dagen";
+        const std::string who = line.employee < 0 ? "Totaal " + unit : "Werknemer " + number(line.employee) + ", " + unit;
+        text += std::string(line.unexplained != 0 ? "<tr class=\"finding\">" : "<tr>") + cell(who) +
+                cell(line.employee < 0 ? number(line.employees) : "", "n") + cell(dutchAmount(line.balance2023), "n") +
+                cell(dutchAmount(line.accrual2023), "n") + cell(dutchAmount(line.withdrawal2023), "n") +
+                cell(dutchAmount(line.notBooked), "n") + cell(dutchAmount(line.expired), "n") +
+                cell(dutchAmount(line.dropped), "n") + cell(dutchAmount(line.kept2024), "n") +
                 cell(dutchAmount(line.unexplained), "n") + "</tr>";
     }
     return text + "</tbody></table>";
@@ -176,13 +204,13 @@ std::string employerSection(const EmployerMoney& employer, const MoneyReconcilia
         const bool unexplained = !money.findings.empty() && line.unexplained != 0;
         text += std::string(unexplained ? "<tr class=\"finding\">" : "<tr>") + cell("<span class=\"table\">" + html(line.table) + "</span><br>" + html(line.column)) +
                 cell(html(sourceText(line.source)), "source") + cell(number(line.rows), "n") +
-                cell(leftBehindText(line), "n") + cell(dutchAmount(line.total2023), "n") +
+                cell(leftBehindText(line), "n reasons") + cell(dutchAmount(line.total2023), "n") +
                 cell(dutchAmount(line.total2024), "n") +
                 cell(dutchAmount(line.explained), "n") + cell(ruleText(line.rule), "rule") +
                 cell(dutchAmount(line.unexplained), "n") + "</tr>";
     }
     text += "</tbody></table>";
-    return text + percentagesTable(employer) + "</section>";
+    return text + percentagesTable(employer) + holidaysTable(employer) + "</section>";
 }
 
 std::string tablesSection(const Reconciliation& reconciliation)

@@ -1,6 +1,7 @@
 #include "report/MoneyReconciliation.h"
 
 #include "db/Statement.h"
+#include "report/HolidayReconciliation.h"
 #include "report/LeftBehind.h"
 #include "report/MoneySources.h"
 #include "report/PercentageReconciliation.h"
@@ -52,6 +53,7 @@ class MoneyComparison {
         for (const TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
             money.employers.push_back(employerMoney(werkgever, money.findings));
         reconcilePercentages(m_conversion, money);
+        reconcileHolidays(m_conversion, money);
         return money;
     }
 

@@ -25,6 +25,42 @@ std::string moneyTextCell(const std::string& text, std::size_t width)
     return std::string(width - std::min(width, text.size()), ' ') + text;
 }
 
+// One line: the replay of the holiday balances over all converted employers, days and hours.
+std::string holidaysText(const MoneyReconciliation& money)
+{
+    HolidayLine totals[2];
+    bool replayed = false;
+    for (const EmployerMoney& employer : money.employers)
+        for (const HolidayLine& line : employer.holidays) {
+            if (line.employee >= 0)
+                continue;
+            replayed = true;
+            HolidayLine& total = totals[line.column == "VakantieUren" ? 1 : 0];
+            total.balance2023 += line.balance2023;
+            total.accrual2023 += line.accrual2023;
+            total.withdrawal2023 += line.withdrawal2023;
+            total.notBooked += line.notBooked;
+            total.expired += line.expired;
+            total.dropped += line.dropped;
+            total.kept2024 += line.kept2024;
+        }
+    if (!replayed)
+        return {};
+    std::string text = "Vakantiesaldi (saldo 2023 + opbouw − opname + niet geboekt − vervallen − weggevallen = "
+                       "behouden 2024):";
+    const char* units[] = {" dagen ", "; uren "};
+    for (int q = 0; q < 2; ++q) {
+        const HolidayLine& total = totals[q];
+        text += units[q] + dutchAmount(total.balance2023) + " + " + dutchAmount(total.accrual2023) + " − " +
+                dutchAmount(total.withdrawal2023) + " + " + dutchAmount(total.notBooked) + " − " +
+                dutchAmount(total.expired) + " − " + dutchAmount(total.dropped) + " = " + dutchAmount(total.kept2024);
+    }
+    const bool explained = std::none_of(money.findings.begin(), money.findings.end(), [](const MoneyFinding& finding) {
+        return finding.table == "OpgebouwdeVakantieDagen";
+    });
+    return text + (explained ? "; elk verschil verklaard.\n" : "; verschillen zonder verklaring (zie hieronder).\n");
+}
+
 } // namespace
 
 std::string moneyText(const MoneyReconciliation& money)
@@ -71,7 +107,7 @@ std::string moneyText(const MoneyReconciliation& money)
     text += "Percentages heffingsregels: " + std::to_string(lines) + " regels, waarvan " +
             std::to_string(premiumLines) + " premieregels volgens de premietabel 2024; " +
             (unexplained == 0 ? "elk verschil verklaard." : "verschillen zonder verklaring (zie hieronder).") + "\n";
-    return text;
+    return text + holidaysText(money);
 }
 
 } // namespace pxl::run

@@ -55,6 +55,28 @@ struct PercentageLine {
     double unexplained = 0; // the rest: a finding
 };
 
+// The replay of the holiday balances of one employer (or of one of its employees), in days or in hours: last
+// year's ledger + accruals − withdrawals (from the 2023 database) + not booked − expired − dropped (as the
+// holiday-days step reports them) = kept (the 2024 database).
+struct HolidayLine {
+    std::string column;  // of OpgebouwdeVakantieDagen: VakantieDagen or VakantieUren
+    int employee = -1;   // -1: the employer's total
+    std::int64_t employees = 0;
+    double balance2023 = 0;
+    double accrual2023 = 0;
+    double withdrawal2023 = 0;
+    double notBooked = 0; // withdrawals the replay does not book: another unit's, or not above zero
+    double expired = 0;
+    double dropped = 0;
+    double kept2024 = 0;
+    double unexplained = 0; // what the others leave unexplained of kept2024: a finding
+
+    // What last year's data gives before the step's own rules: the ledger, plus accruals, less withdrawals.
+    double lastYear() const { return balance2023 + accrual2023 - withdrawal2023; }
+    // What the step's rules explain of the change.
+    double explained() const { return notBooked - expired - dropped; }
+};
+
 struct EmployerMoney {
     int employer2023 = 0;
     int employer2024 = 0;
@@ -64,6 +86,9 @@ struct EmployerMoney {
     std::vector<std::pair<int, std::string>> employeesLeftBehind; // employee and reason (a key of `leftbehind`)
     std::vector<MoneyLine> lines;
     std::vector<PercentageLine> percentages; // the tax lines the tax-line step carries, by 2023 wage component
+    // The holiday balances the holiday-days step replayed: the employer's totals in days and in hours, then every
+    // employee whose own balances differ without explanation. Empty when the step replayed none of its employees.
+    std::vector<HolidayLine> holidays;
 };
 
 // A difference no rule explains, for one employee (-1: the employer's own rows).

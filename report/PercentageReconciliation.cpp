@@ -1,7 +1,6 @@
 #include "report/PercentageReconciliation.h"
 
 #include "db/Statement.h"
-#include "employers/Sectorpremie.h"
 #include "run/Conversion.h"
 #include "wagecomponents/HeffingsPremies.h"
 
@@ -29,7 +28,7 @@ struct PercentageSum {
     int number2023 = 0;
     std::int64_t rows = 0;
     double total = 0;
-    double expected = 0; // 2023 only: what the step should write
+    double expected = 0; // 2023 only: what the step wrote, each line's premium-table percentage or its own
     double lowest = 0;
     double highest = 0;
 };
@@ -42,20 +41,13 @@ struct EmployeePercentages {
 // Employer 2023, employee, 2024 column and number of the wage component.
 using PercentageKey = std::tuple<int, int, int, int>;
 
-std::string textAt(db::Statement& statement, int column)
-{
-    const unsigned char* text = sqlite3_column_text(statement.handle(), column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
-}
-
 class PercentageComparison {
   public:
     explicit PercentageComparison(Conversion& conversion) : m_conversion(conversion) {}
 
     void compare(MoneyReconciliation& money)
     {
-        readPremiumData();
-        sumTaken();
+        takeSteps();
         sumWritten();
         for (EmployerMoney& employer : money.employers)
             fill(employer, money.findings);
@@ -67,93 +59,19 @@ class PercentageComparison {
         return m_conversion.state.IsGeselecteerd(werkgever, -1) && m_conversion.state.IsGeselecteerd(werkgever, werknemer);
     }
 
-    // What the premium lines of each employee of the working copy depend on, as the step reads it there.
-    void readPremiumData()
+    // What the tax-line step summed while it wrote its lines: last year's percentages and the ones it wrote.
+    void takeSteps()
     {
-        db::Statement employees(m_conversion.newConn.handle(),
-                                "SELECT wn.Werkgeversnummer, wn.Werknemersnummer, wn.CodeZvw, wn.SectorCd, "
-                                "wg.EigenRisicodragerWGA, wg.EigenRisicodragerZWFlex FROM Werknemersgegevens wn "
-                                "JOIN Werkgever wg ON wg.Werkgeversnummer = wn.Werkgeversnummer");
-        while (employees.step()) {
-            const std::pair<int, int> key{sqlite3_column_int(employees.handle(), 0),
-                                          sqlite3_column_int(employees.handle(), 1)};
-            if (m_premiums.count(key))
-                continue; // the step uses the first row
-            wagecomponents::PremieGegevens premies;
-            premies.codeZvw = textAt(employees, 2);
-            const int sector = sqlite3_column_int(employees.handle(), 3);
-            premies.eigenRisicodragerWGA = sqlite3_column_int(employees.handle(), 4) != 0;
-            premies.eigenRisicodragerZWFlex = sqlite3_column_int(employees.handle(), 5) != 0;
-            premies.sectorpremieWGA = sectorPremium(sector, employers::SectorPercentageWGA);
-            premies.sectorpremieZWFlex = sectorPremium(sector, employers::SectorPercentageZWFlex);
-            m_premiums.emplace(key, std::move(premies));
+        for (const auto& [key, step] : m_conversion.stepAmounts.taxLinePercentages) {
+            PercentageSum& sum = m_lines[key].taken;
+            sum.column2023 = step.column2023;
+            sum.number2023 = step.number2023;
+            sum.rows = step.rows;
+            sum.total = step.total2023;
+            sum.expected = step.written;
+            sum.lowest = step.lowest2023;
+            sum.highest = step.highest2023;
         }
-    }
-
-    double sectorPremium(int sector, int type)
-    {
-        const auto key = std::make_pair(sector, type);
-        if (const auto found = m_sectorPremiums.find(key); found != m_sectorPremiums.end())
-            return found->second;
-        return m_sectorPremiums[key] = employers::GetSectorpremiePercentage(m_conversion, sector, type);
-    }
-
-    // Every line of each employee's newest version (start date equal to restore date, ordinary tax type) that
-    // belongs to no fund, per wage component, found by a backward walk over the version index.
-    void sumTaken()
-    {
-        const std::string version = " AND Ingangsdatum = Hersteldatum AND Heffingstype = 0";
-        db::Statement lines(
-            m_conversion.oldConn.handle(),
-            "SELECT taken.Werkgeversnummer, taken.Werknemersnummer, Kolomnummer, Looncomponentnummer, COUNT(*), "
-            "TOTAL(Percentage), TOTAL(IFNULL(Percentage, 0) <> 0), MIN(IFNULL(Percentage, 0)), "
-            "MAX(IFNULL(Percentage, 0)) FROM (SELECT wg, wn, (SELECT Ingangsdatum FROM HeffingsRegels WHERE "
-            "Werkgeversnummer = e.wg AND Werknemersnummer = e.wn" + version +
-                " ORDER BY Ingangsdatum DESC LIMIT 1) AS newest FROM (SELECT DISTINCT Werkgeversnummer AS wg, "
-                "Werknemersnummer AS wn FROM HeffingsRegels WHERE typeof(Werkgeversnummer) = 'integer' AND "
-                "typeof(Werknemersnummer) = 'integer') e) n CROSS JOIN HeffingsRegels AS taken ON "
-                "taken.Werkgeversnummer = n.wg AND taken.Werknemersnummer = n.wn AND taken.Ingangsdatum = n.newest" +
-                version + " AND IFNULL(Fondsnummer, 0) = 0 GROUP BY 1, 2, 3, 4");
-        while (lines.step()) {
-            const int werkgever = sqlite3_column_int(lines.handle(), 0);
-            const int werknemer = sqlite3_column_int(lines.handle(), 1);
-            if (!taken(werkgever, werknemer))
-                continue;
-            const int column = sqlite3_column_int(lines.handle(), 2);
-            const int number = sqlite3_column_int(lines.handle(), 3);
-            const NieuwLooncomponent nieuw =
-                m_conversion.state.GetNewWGLooncomponentVoorRekeningnummers(werkgever, column, number);
-            if (nieuw.looncomponentnummer <= 0)
-                continue; // its wage component was not carried over, nor are its lines
-            PercentageSum& sum = m_lines[{werkgever, werknemer, nieuw.kolomnummer, nieuw.looncomponentnummer}].taken;
-            const std::int64_t rows = sqlite3_column_int64(lines.handle(), 4);
-            const double total = sqlite3_column_double(lines.handle(), 5);
-            const auto withRate = sqlite3_column_int64(lines.handle(), 6);
-            sum.column2023 = column;
-            sum.number2023 = number;
-            sum.lowest = sum.rows ? std::min(sum.lowest, sqlite3_column_double(lines.handle(), 7))
-                                  : sqlite3_column_double(lines.handle(), 7);
-            sum.highest = sum.rows ? std::max(sum.highest, sqlite3_column_double(lines.handle(), 8))
-                                   : sqlite3_column_double(lines.handle(), 8);
-            sum.rows += rows;
-            sum.total += total;
-            sum.expected += expected(werkgever, werknemer, column, number, rows, withRate, total);
-        }
-    }
-
-    // What the step writes into the lines of one wage component: the premium table's percentage (which looks
-    // only at whether last year's was 0), or the lines' own.
-    double expected(int werkgever, int werknemer, int column, int number, std::int64_t rows, std::int64_t withRate,
-                    double total) const
-    {
-        static const wagecomponents::PremieGegevens None;
-        const auto premies = m_premiums.find({m_conversion.state.GetNewWGNummer(werkgever), werknemer});
-        const wagecomponents::PremieGegevens& data = premies == m_premiums.end() ? None : premies->second;
-        const auto withoutRate = wagecomponents::premiePercentage2024(column, number, 0, data);
-        if (!withoutRate)
-            return total;
-        const double rate = *wagecomponents::premiePercentage2024(column, number, 1, data);
-        return rate * static_cast<double>(withRate) + *withoutRate * static_cast<double>(rows - withRate);
     }
 
     void sumWritten()
@@ -227,8 +145,6 @@ class PercentageComparison {
     }
 
     Conversion& m_conversion;
-    std::map<std::pair<int, int>, wagecomponents::PremieGegevens> m_premiums; // by 2024 employer and employee
-    std::map<std::pair<int, int>, double> m_sectorPremiums;
     std::map<PercentageKey, EmployeePercentages> m_lines;
 };
 

@@ -67,6 +67,19 @@ std::string reconciliationJson(const Reconciliation& reconciliation)
                                    {"total2024", line.total2024},
                                    {"explained", line.explained},
                                    {"unexplained", line.unexplained}});
+        nlohmann::ordered_json holidays = nlohmann::ordered_json::array();
+        for (const HolidayLine& line : employer.holidays)
+            holidays.push_back({{"column", line.column},
+                                {"employee", line.employee},
+                                {"employees", line.employees},
+                                {"balance2023", line.balance2023},
+                                {"accrual2023", line.accrual2023},
+                                {"withdrawal2023", line.withdrawal2023},
+                                {"notBooked", line.notBooked},
+                                {"expired", line.expired},
+                                {"dropped", line.dropped},
+                                {"kept2024", line.kept2024},
+                                {"unexplained", line.unexplained}});
         employers.push_back({{"employer2023", employer.employer2023},
                              {"employer2024", employer.employer2024},
                              {"name", employer.name},
@@ -74,7 +87,8 @@ std::string reconciliationJson(const Reconciliation& reconciliation)
                              {"employeesCarried", employer.employeesCarried},
                              {"employeesLeftBehind", leftBehind},
                              {"amounts", lines},
-                             {"percentages", percentages}});
+                             {"percentages", percentages},
+                             {"holidays", holidays}});
     }
     nlohmann::ordered_json findings = nlohmann::ordered_json::array();
     for (const MoneyFinding& finding : reconciliation.money.findings)

@@ -9,7 +9,7 @@
 namespace pxl::run {
 
 // The identifier of the report's layout, written as its "schema" member; a new layout gets a new number.
-inline constexpr const char* ReconciliationSchema = "pxlconv-reconciliation/3";
+inline constexpr const char* ReconciliationSchema = "pxlconv-reconciliation/4";
 // What every layout's identifier starts with.
 inline constexpr const char* ReconciliationSchemaFamily = "pxlconv-reconciliation/";
 

@@ -4,6 +4,7 @@
 #include "db/IntegrityCheck.h"
 #include "db/JetReaderProcess.h"
 #include "report/Reconciliation.h"
+#include "report/StepAmounts.h"
 #include "run/Interaction.h"
 #include "run/NewDatabaseLock.h"
 #include "run/RunMonitor.h"
@@ -101,6 +102,8 @@ struct Conversion {
     // tables copied by their newest row), each on a thread of its own beside the steps. What leaves the working
     // copy waits for all of them.
     std::list<db::BackgroundIntegrityCheck> valueChecks;
+    // What the steps of the last run summed of the amounts they took and wrote, for the reconciliation of money.
+    StepAmounts stepAmounts;
     // The holiday balances being replayed ahead for the holiday-days step, which takes them over; empty when
     // none are.
     std::shared_ptr<tables::VakantiedagenVooruit> vakantiedagenVooruit;

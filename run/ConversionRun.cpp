@@ -409,6 +409,7 @@ RunOutcome RunConversion(Conversion& conversion, const std::vector<RunStep>& ste
     conversion.backupFile.clear();
     conversion.reportFile.clear();
     conversion.selectionsMade = false;
+    conversion.stepAmounts = StepAmounts{};
     conversion.runStarted = std::chrono::system_clock::now();
     const RunOutcome outcome = runSteps(conversion, steps);
     logRunEnd(conversion, outcome);

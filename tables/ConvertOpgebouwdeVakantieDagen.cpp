@@ -39,10 +39,6 @@ const char* const InsertSql =
 const char* const DeleteSql = "DELETE FROM OpgebouwdeVakantieDagen  WHERE Werkgeversnummer = :WerkgeversNummer "
                               "and Werknemersnummer = :Werknemersnummer";
 
-// The closing date of the converted year, which is also the end of its last period.
-const db::DateTime Afsluitdatum = db::makeDate(2023, 12, 31);
-constexpr int Jaar = 2023;
-
 class VakantiedagenConversie {
   public:
     explicit VakantiedagenConversie(run::Conversion& conversion)
@@ -78,14 +74,15 @@ class VakantiedagenConversie {
             if (auto saldi = m_vooruit->take(positie, {werkgeversnummer, werknemersnummer, oudWerkgeversnummer},
                                              m_conversion.keepWaiting())) {
                 m_conversion.oldConn.noteRowsRead(saldi->rowsRead);
-                schrijf(werkgeversnummer, werknemersnummer, saldi->result);
+                schrijf(werkgeversnummer, werknemersnummer, saldi->result.resultaat);
+                verantwoord(oudWerkgeversnummer, werknemersnummer, saldi->result.uitval);
                 return;
             }
         }
         VakantiedagenSaldi saldi;
         try {
-            saldi =
-                m_vakantiedagen.FillDataset(Jaar, Afsluitdatum, Afsluitdatum, werknemersnummer, oudWerkgeversnummer);
+            saldi = m_vakantiedagen.FillDataset(VakantiedagenJaar, VakantiedagenAfsluitdatum, VakantiedagenAfsluitdatum,
+                                                werknemersnummer, oudWerkgeversnummer);
         } catch (const db::InvalidValue&) {
             throw; // names its table, the 2023 employer, the employee and the column already
         } catch (const std::exception& error) {
@@ -94,6 +91,20 @@ class VakantiedagenConversie {
                                      std::to_string(werknemersnummer) + ")");
         }
         schrijf(werkgeversnummer, werknemersnummer, saldi.resultaat);
+        verantwoord(oudWerkgeversnummer, werknemersnummer, saldi.uitval);
+    }
+
+    // Keeps what the replay left out for the reconciliation of money; an employer not converted in this run has
+    // no 2023 data to account for.
+    void verantwoord(int oudWerkgeversnummer, int werknemersnummer, const VakantiedagenUitval& uitval)
+    {
+        if (oudWerkgeversnummer < 0)
+            return;
+        const auto alsGetallen = [](const DagenEnUren& hoeveelheid) {
+            return run::DaysAndHours{hoeveelheid.dagen.alsGetal(), hoeveelheid.uren.alsGetal()};
+        };
+        m_conversion.stepAmounts.holidayReplay[{oudWerkgeversnummer, werknemersnummer}] = {
+            alsGetallen(uitval.nietGeboekt), alsGetallen(uitval.vervallen), alsGetallen(uitval.weggevallen)};
     }
 
     // Replaces the employee's rows by the balances; an employee without any balance keeps the rows.
@@ -135,7 +146,8 @@ void startOpbouwControles(run::Conversion& conversion, const std::vector<Vakanti
         }
     conversion.checkBeside([perWerkgever](db::Connection& oud) {
         for (const auto& [werkgever, lijst] : perWerkgever)
-            controleerVakantieOpbouw(oud, werkgever, "[" + lijst + "]", Jaar, Afsluitdatum);
+            controleerVakantieOpbouw(oud, werkgever, "[" + lijst + "]", VakantiedagenJaar,
+                                     VakantiedagenAfsluitdatum);
     });
 }
 
@@ -170,7 +182,7 @@ void StartVakantiedagenVooruit(run::Conversion& conversion)
         query.close();
         startOpbouwControles(conversion, werknemers);
         conversion.vakantiedagenVooruit = std::make_shared<VakantiedagenVooruit>(
-            conversion.oldConn.file(), Jaar, Afsluitdatum, std::move(werknemers));
+            conversion.oldConn.file(), VakantiedagenJaar, VakantiedagenAfsluitdatum, std::move(werknemers));
     } catch (const std::exception&) {
         // Only a head start: the step itself reads what it needs and reports what goes wrong.
     }

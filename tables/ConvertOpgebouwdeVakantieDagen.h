@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DateTime.h"
+
 #include <string_view>
 
 namespace pxl::run {
@@ -7,6 +9,10 @@ struct Conversion;
 }
 
 namespace pxl::tables {
+
+// The year the step replays and its closing date, which is also the end of its last period.
+inline constexpr int VakantiedagenJaar = 2023;
+inline const db::DateTime VakantiedagenAfsluitdatum = db::makeDate(VakantiedagenJaar, 12, 31);
 
 // Run step: for every employee in the working copy whose employer applies the holiday scheme, replays last
 // year's holiday accruals and withdrawals against last year's ledger and replaces the employee's rows of

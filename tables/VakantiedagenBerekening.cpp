@@ -153,6 +153,9 @@ class Berekening {
             opname = som.opnameDagen;
         else if (!m_dagen && !som.opnameUren.isNul())
             opname = som.opnameUren;
+        DagenEnUren& nietGeboekt = m_saldi.uitval.nietGeboekt;
+        nietGeboekt.dagen += m_dagen ? som.opnameDagen - opname : som.opnameDagen;
+        nietGeboekt.uren += m_dagen ? som.opnameUren : som.opnameUren - opname;
         if (opname.isNul())
             return;
         OpnameAfboeken(opname, datum);
@@ -182,10 +185,16 @@ class Berekening {
                     boeking.hoeveelheid(m_dagen) = -deel;
                     m_saldi.details.push_back(std::move(boeking));
                 }
-                if (hoeveelheid.isNul())
+                if (hoeveelheid.isNul()) {
+                    // The balance goes with the other quantity it still holds.
+                    if (m_dagen)
+                        m_saldi.uitval.weggevallen.uren += saldo.vakantieUren;
+                    else
+                        m_saldi.uitval.weggevallen.dagen += saldo.vakantieDagen;
                     m_werkkopie.erase(m_werkkopie.begin() + static_cast<std::ptrdiff_t>(i));
-                else
+                } else {
                     ++i;
+                }
             }
         } catch (const std::exception& error) {
             throw std::runtime_error(std::string("OpnameAfboeken: ") + error.what());
@@ -230,8 +239,12 @@ class Berekening {
             if (saldo.datumVerval <= m_invoer.afsluitdatum && !isNul(saldo))
                 m_saldi.details.push_back({0, saldo.datumVerval, std::string(SoortVervallen), -saldo.vakantieDagen,
                                            -saldo.vakantieUren, saldo.datumVerval, saldo.datumVerval});
-        std::erase_if(resultaat,
-                      [&](const VakantieBoeking& saldo) { return saldo.datumVerval <= m_invoer.afsluitdatum; });
+        std::erase_if(resultaat, [&](const VakantieBoeking& saldo) {
+            if (saldo.datumVerval > m_invoer.afsluitdatum)
+                return false;
+            m_saldi.uitval.vervallen.telOp(saldo);
+            return true;
+        });
     }
 
     bool isNul(const VakantieBoeking& saldo) const { return saldo.hoeveelheid(m_dagen).afgerond(4).isNul(); }
@@ -239,7 +252,12 @@ class Berekening {
     void opschonen()
     {
         Grootboek& resultaat = m_saldi.resultaat;
-        std::erase_if(resultaat, [&](const VakantieBoeking& saldo) { return isNul(saldo); });
+        std::erase_if(resultaat, [&](const VakantieBoeking& saldo) {
+            if (!isNul(saldo))
+                return false;
+            m_saldi.uitval.weggevallen.telOp(saldo);
+            return true;
+        });
         const VakantieRechten& rechten = m_invoer.rechten;
         for (VakantieBoeking& saldo : resultaat) {
             if (saldo.wettelijk == SoortWettelijk)

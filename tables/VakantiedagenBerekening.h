@@ -27,12 +27,43 @@ struct VakantiedagenInvoer {
     db::DateTime afsluitdatum{};
 };
 
+// Days and hours side by side.
+struct DagenEnUren {
+    Hoeveelheid dagen;
+    Hoeveelheid uren;
+
+    void telOp(const VakantieBoeking& boeking)
+    {
+        dagen += boeking.vakantieDagen;
+        uren += boeking.vakantieUren;
+    }
+    bool operator==(const DagenEnUren&) const = default;
+};
+
+// What the replay of one employee's year leaves out besides the withdrawals it books: with last year's ledger and
+// the accruals and withdrawals of the pay lines it accounts for the balances left, in both quantities:
+// ledger + accruals − withdrawals + nietGeboekt − vervallen − weggevallen = result.
+struct VakantiedagenUitval {
+    // Withdrawals of the pay lines that are not booked: those of the quantity that is not the unit, and when the
+    // unit is days the withdrawals of a correction date that are not above zero.
+    DagenEnUren nietGeboekt;
+    // Balances expired at the closing date, booked off because the employer wants that.
+    DagenEnUren vervallen;
+    // What vanishes with a balance: the other quantity of a balance whose amount in the unit is used up by a
+    // withdrawal, and a balance whose amount in the unit is zero at four decimals, whole.
+    DagenEnUren weggevallen;
+
+    bool operator==(const VakantiedagenUitval&) const = default;
+};
+
 // The two ledgers of one employee: the individual entries, bookings and expiries that explain the result,
-// and the result itself, the balances left at the closing date per expiry date and kind.
+// and the result itself, the balances left at the closing date per expiry date and kind; with what the replay
+// left out on the way.
 struct VakantiedagenSaldi {
     Grootboek details;
     Grootboek resultaat;
     bool eenheidDagen = true;
+    VakantiedagenUitval uitval;
 };
 
 // Replays the year: splits every accrual into a statutory and an extra part, books every withdrawal

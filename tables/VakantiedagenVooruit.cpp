@@ -16,10 +16,9 @@ VakantiedagenVooruit::VakantiedagenVooruit(const std::filesystem::path& database
               // One unit replays all employees of the reader, as in the step: an employer's options are read once.
               auto vakantiedagen = std::make_shared<Vakantiedagen>(verbinding);
               return [vakantiedagen, jaar, afsluitdatum](const VakantiedagenWerknemer& werknemer) {
-                  return vakantiedagen
-                      ->FillDataset(jaar, afsluitdatum, afsluitdatum, werknemer.werknemersnummer,
-                                    werknemer.oudWerkgeversnummer)
-                      .resultaat;
+                  VakantiedagenSaldi saldi = vakantiedagen->FillDataset(
+                      jaar, afsluitdatum, afsluitdatum, werknemer.werknemersnummer, werknemer.oudWerkgeversnummer);
+                  return VakantiedagenUitkomst{std::move(saldi.resultaat), saldi.uitval};
               };
           },
           voorsprong, lezers, [](const VakantiedagenWerknemer& werknemer) { return werknemer.oudWerkgeversnummer; },

@@ -15,8 +15,10 @@
 #include "wagecomponents/HeffingsPremies.h"
 #include "wagecomponents/Waardecontroles.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +69,16 @@ struct WerknemerGegevens {
 };
 
 const char* const OudeDatabase = "pxl_oud";
+
+// A stored percentage as a total counts it: empty, or text that is no number, counts as 0.
+double alsPercentage(const db::Value& waarde, db::FieldType type)
+{
+    try {
+        return db::valueAsFloat(waarde, type);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
 
 std::string kolomNaam(const std::string& naam)
 {
@@ -337,8 +349,12 @@ private:
 
     run::NieuwLooncomponent nieuwLooncomponent(const db::Value& kolom, const db::Value& nummer)
     {
-        const int k = static_cast<int>(db::valueAsInteger(kolom, m_kolomBronType));
-        const int n = static_cast<int>(db::valueAsInteger(nummer, m_nummerBronType));
+        return nieuwLooncomponent(static_cast<int>(db::valueAsInteger(kolom, m_kolomBronType)),
+                                  static_cast<int>(db::valueAsInteger(nummer, m_nummerBronType)));
+    }
+
+    run::NieuwLooncomponent nieuwLooncomponent(int k, int n)
+    {
         if (!m_laatsteLc || m_laatsteLc->first != std::make_pair(k, n))
             m_laatsteLc.emplace(std::make_pair(k, n), m_conversion.state.GetNewWGLooncomponentVoorRekeningnummers(
                                                           m_werkgeversnummer, k, n));
@@ -371,9 +387,35 @@ private:
             controleer(a[3], "Percentage", db::ValueKind::Amount, db::NullIs::Allowed, a[0]);
             percentage2023 = db::valueAsFloat(a[3], m_percentageBronType);
         }
+        db::Value geschreven = a[4];
         if (const auto nieuw = premiePercentage2024(kolom, nummer, percentage2023, werknemer(a[0]).premies))
-            return db::toStorage(*nieuw, m_percentageType);
-        return a[4];
+            geschreven = db::toStorage(*nieuw, m_percentageType);
+        telPercentage(a[0], kolom, nummer, a[3], geschreven);
+        return geschreven;
+    }
+
+    // Adds one line to what the reconciliation of money compares, per employee and wage component: last year's
+    // percentage and the one written. The lines come in that order, so the entry is looked up once per run of them.
+    void telPercentage(const db::Value& werknemer, int kolom, int nummer, const db::Value& oud, const db::Value& nieuw)
+    {
+        const run::NieuwLooncomponent lc = nieuwLooncomponent(kolom, nummer);
+        const PercentageSleutel sleutel{m_werkgeversnummer,
+                                        static_cast<int>(db::valueAsInteger(werknemer, db::FieldType::Integer)),
+                                        lc.kolomnummer, lc.looncomponentnummer};
+        if (!m_percentages || m_percentages->first != sleutel)
+            m_percentages.emplace(sleutel, &m_conversion.stepAmounts.taxLinePercentages[sleutel]);
+        run::TaxLinePercentages& som = *m_percentages->second;
+        const double van = alsPercentage(oud, m_percentageBronType);
+        if (som.rows == 0) {
+            som.column2023 = kolom;
+            som.number2023 = nummer;
+            som.lowest2023 = som.highest2023 = van;
+        }
+        som.lowest2023 = std::min(som.lowest2023, van);
+        som.highest2023 = std::max(som.highest2023, van);
+        ++som.rows;
+        som.total2023 += van;
+        som.written += alsPercentage(nieuw, m_percentageType);
     }
 
     // The line type is read for an employee with a pension scheme only; an empty one is no pension type.
@@ -490,6 +532,9 @@ private:
     int m_werkgeversnummer = 0;
     std::unordered_map<int, WerknemerGegevens> m_werknemers;
     std::optional<std::pair<std::pair<int, int>, run::NieuwLooncomponent>> m_laatsteLc;
+    // The employee's percentages of the wage component whose lines are being written.
+    using PercentageSleutel = std::tuple<int, int, int, int>;
+    std::optional<std::pair<PercentageSleutel, run::TaxLinePercentages*>> m_percentages;
 
     db::FieldType m_werkgeverType = db::FieldType::Integer;
     db::FieldType m_kolomType = db::FieldType::Integer, m_nummerType = db::FieldType::Integer;

@@ -106,7 +106,7 @@ TEST_P(ReportPathTest, OnlyANewFileOrAnEarlierReportIsTaken)
         if (report.extension() == ".html")
             EXPECT_TRUE(written.starts_with("<!DOCTYPE html>") && written.find("Rijen per tabel") != std::string::npos);
         else
-            EXPECT_NE(written.find("\"schema\": \"pxlconv-reconciliation/3\""), std::string::npos) << written;
+            EXPECT_NE(written.find("\"schema\": \"pxlconv-reconciliation/4\""), std::string::npos) << written;
         return;
     }
     EXPECT_EQ(result.status, 2) << result.out << result.err;

@@ -21,25 +21,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The run's steps, with the copy of Uitbetalingswijze adding ten cents to one amount.
-std::vector<run::RunStep> stepsWithPlantedAmount()
+// A step that writes an amount other than the one it took: the SQL runs on the working copy right after it.
+struct PlantedAmount {
+    const char* step;
+    const char* sql;
+};
+
+// Ten cents more in one copied amount.
+const PlantedAmount CopiedAmount{"KopieerTabel Uitbetalingswijze",
+                                 "UPDATE Uitbetalingswijze SET BedragRekening1 = IFNULL(BedragRekening1, 0) + 0.10 "
+                                 "WHERE rowid = (SELECT MIN(rowid) FROM Uitbetalingswijze)"};
+// Half a day more in one holiday balance than the replay accounts for.
+const PlantedAmount HolidayBalance{"ConvertOpgebouwdeVakantieDagen",
+                                   "UPDATE OpgebouwdeVakantieDagen SET VakantieDagen = VakantieDagen + 0.5 "
+                                   "WHERE rowid = (SELECT MIN(rowid) FROM OpgebouwdeVakantieDagen)"};
+
+// The run's steps, the one named by `planted` followed by its SQL.
+std::vector<run::RunStep> stepsWithPlantedAmount(const PlantedAmount& planted)
 {
     std::vector<run::RunStep> steps = run::conversionSteps();
     const auto step = std::find_if(steps.begin(), steps.end(),
-                                   [](const run::RunStep& s) { return s.name == "KopieerTabel Uitbetalingswijze"; });
-    step->run = [original = step->run](run::Conversion& c) {
+                                   [&](const run::RunStep& s) { return s.name == planted.step; });
+    step->run = [original = step->run, sql = std::string(planted.sql)](run::Conversion& c) {
         original(c);
-        sqlite3_exec(c.newConn.handle(),
-                     "UPDATE Uitbetalingswijze SET BedragRekening1 = IFNULL(BedragRekening1, 0) + 0.10 "
-                     "WHERE rowid = (SELECT MIN(rowid) FROM Uitbetalingswijze)",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(c.newConn.handle(), sql.c_str(), nullptr, nullptr, nullptr);
     };
     return steps;
 }
 
 struct StrictCase {
     const char* name;
-    bool planted;
+    const PlantedAmount* planted; // nullptr: the run's own steps
     bool strict;
     int status;
 };
@@ -79,15 +91,17 @@ TEST_P(StrictTest, ExitStatusAndReportShowAnUnexplainedAmount)
     if (c.strict)
         extra.push_back("--strict");
     ::testing::internal::CaptureStdout();
-    const int status = convert(c.planted ? stepsWithPlantedAmount() : run::conversionSteps(), extra);
+    const int status = convert(c.planted ? stepsWithPlantedAmount(*c.planted) : run::conversionSteps(), extra);
     const std::string out = ::testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(status, c.status) << out;
     const std::string html = fileBytes(report);
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
     const bool findingShown = html.find("<li class=\"finding\">") != std::string::npos;
-    EXPECT_EQ(findingShown, c.planted);
-    EXPECT_EQ(out.find("Bedrag wijkt af: ") != std::string::npos, c.planted) << out;
+    EXPECT_EQ(findingShown, c.planted != nullptr);
+    EXPECT_EQ(out.find("Bedrag wijkt af: ") != std::string::npos, c.planted != nullptr) << out;
+    if (c.planted == &HolidayBalance)
+        EXPECT_NE(out.find("tabel \"OpgebouwdeVakantieDagen\", kolom \"VakantieDagen\""), std::string::npos) << out;
     // The report beside the log is the same document as the one asked for.
     const std::string printed = "Conversierapport: ";
     const std::size_t at = out.find(printed);
@@ -98,9 +112,11 @@ TEST_P(StrictTest, ExitStatusAndReportShowAnUnexplainedAmount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrictTest,
-                         ::testing::Values(StrictCase{"PlantedStrict", true, true, cli::ExitMoneyFindings},
-                                           StrictCase{"PlantedNotStrict", true, false, cli::ExitSuccess},
-                                           StrictCase{"CleanStrict", false, true, cli::ExitSuccess}),
+                         ::testing::Values(StrictCase{"PlantedStrict", &CopiedAmount, true, cli::ExitMoneyFindings},
+                                           StrictCase{"PlantedNotStrict", &CopiedAmount, false, cli::ExitSuccess},
+                                           StrictCase{"HolidayPlantedStrict", &HolidayBalance, true,
+                                                      cli::ExitMoneyFindings},
+                                           StrictCase{"CleanStrict", nullptr, true, cli::ExitSuccess}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_P(RestoreStopReportTest, SaysTheRunDidNotStart)
     EXPECT_EQ(result.status, 3) << result.out << result.err;
     EXPECT_NE(result.out.find("De conversie is niet gestart."), std::string::npos) << result.out;
     const std::string json = fileBytes(report);
-    EXPECT_NE(json.find("\"schema\": \"pxlconv-reconciliation/3\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"schema\": \"pxlconv-reconciliation/4\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"outcome\": \"not started\""), std::string::npos) << json;
     EXPECT_NE(json.find(GetParam() ? "\"dryRun\": true" : "\"dryRun\": false"), std::string::npos) << json;
 }

@@ -359,6 +359,65 @@ TEST_F(FillDatasetTest, AnEmployeeWithNothingGetsNothing)
     EXPECT_TRUE(uitkomst.details.empty());
 }
 
+// What the replay leaves out besides the withdrawals it books, in days and hours.
+struct UitvalGeval {
+    const char* naam;
+    const char* eenheid;
+    bool automatischAfboeken;
+    double saldoDagen, saldoUren;     // a balance of 2022, expired on 1-7-2023 when `verlopen`
+    bool verlopen;
+    double opbouwDagen, opbouwUren;   // accrued on 1-3-2023
+    double opnameDagen, opnameUren;   // withdrawn on 1-9-2023
+    double nietGeboektDagen, nietGeboektUren, vervallenDagen, vervallenUren, weggevallenDagen, weggevallenUren;
+};
+
+class UitvalTest : public FillDatasetTest, public ::testing::WithParamInterface<UitvalGeval> {};
+
+TEST_P(UitvalTest, LedgerPlusAccrualsLessWithdrawalsAndWhatTheReplayLeftOutIsTheResult)
+{
+    const UitvalGeval& geval = GetParam();
+    db.werkgever(1, {.eenheid = geval.eenheid, .automatischAfboeken = geval.automatischAfboeken, .dgnWettelijk = 0,
+                     .urenWettelijk = 0});
+    db.werknemer(1, 10);
+    db.saldo(1, 10, "2022-12-31", geval.verlopen ? "2023-07-01" : "2028-01-01", false, geval.saldoDagen,
+             geval.saldoUren);
+    db.regel(1, 10, "2023-03-01", geval.opbouwDagen, 0, geval.opbouwUren);
+    db.regel(1, 10, "2023-09-01", 0, geval.opnameDagen, 0, geval.opnameUren);
+
+    const tables::VakantiedagenSaldi uitkomst = saldi();
+    const tables::VakantiedagenUitval& uitval = uitkomst.uitval;
+    EXPECT_DOUBLE_EQ(uitval.nietGeboekt.dagen.alsGetal(), geval.nietGeboektDagen);
+    EXPECT_DOUBLE_EQ(uitval.nietGeboekt.uren.alsGetal(), geval.nietGeboektUren);
+    EXPECT_DOUBLE_EQ(uitval.vervallen.dagen.alsGetal(), geval.vervallenDagen);
+    EXPECT_DOUBLE_EQ(uitval.vervallen.uren.alsGetal(), geval.vervallenUren);
+    EXPECT_DOUBLE_EQ(uitval.weggevallen.dagen.alsGetal(), geval.weggevallenDagen);
+    EXPECT_DOUBLE_EQ(uitval.weggevallen.uren.alsGetal(), geval.weggevallenUren);
+    tables::DagenEnUren over;
+    for (const tables::VakantieBoeking& saldo : uitkomst.resultaat)
+        over.telOp(saldo);
+    EXPECT_NEAR(over.dagen.alsGetal(), geval.saldoDagen + geval.opbouwDagen - geval.opnameDagen +
+                                           geval.nietGeboektDagen - geval.vervallenDagen - geval.weggevallenDagen,
+                1e-9);
+    EXPECT_NEAR(over.uren.alsGetal(), geval.saldoUren + geval.opbouwUren - geval.opnameUren + geval.nietGeboektUren -
+                                          geval.vervallenUren - geval.weggevallenUren,
+                1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, UitvalTest,
+    ::testing::Values(
+        // Days: the withdrawal uses the old balance up, whose 16 hours go with it; hours are never booked.
+        UitvalGeval{"HoursOfABalanceUsedUpInDays", "D", false, 2, 16, false, 3, 24, 2, 8, 0, 8, 0, 0, 0, 16},
+        // Expired on 1-7-2023 and booked off, both quantities; the withdrawal finds this year's accrual.
+        UitvalGeval{"ExpiredBookedOff", "D", true, 5, 40, true, 3, 24, 1, 0, 0, 0, 5, 40, 0, 0},
+        // Without automatic booking the expired balance stays.
+        UitvalGeval{"ExpiredKept", "D", false, 5, 40, true, 3, 24, 1, 0, 0, 0, 0, 0, 0, 0},
+        // A negative withdrawal of days is not booked.
+        UitvalGeval{"NegativeDaysNotBooked", "D", false, 2, 0, false, 0, 0, -1, 0, -1, 0, 0, 0, 0, 0},
+        // Hours: days are never booked, and a balance zero in hours at four decimals goes whole.
+        UitvalGeval{"ZeroInHours", "U", false, 3, 0.00004, false, 1, 8, 1, 0, 1, 0, 0, 0, 3, 0.00004}),
+    [](const auto& info) { return std::string(info.param.naam); });
+
 // A value of the ledger the unit cannot count or compare with: the table, the row, the column and the value.
 TEST_F(FillDatasetTest, AFailureNamesTheTableTheRowTheColumnAndTheValue)
 {

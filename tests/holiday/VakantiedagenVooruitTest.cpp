@@ -31,7 +31,7 @@ class VakantiedagenVooruitTest : public ::testing::Test {
         db.werkgever(1);
         for (const int werknemer : {10, 11, 12})
             db.werknemer(1, werknemer);
-        db.regel(1, 10, "2023-03-01", 2.5);
+        db.regel(1, 10, "2023-03-01", 2.5, 0, 20, 4);
         db.regel(1, 11, "2023-08-01", 0, 3);
         for (const int werkgever : {2, 3})
             db.werkgever(werkgever);
@@ -57,6 +57,7 @@ class VakantiedagenVooruitTest : public ::testing::Test {
     // replays them all (and reads an employer's options once).
     struct EigenReplay {
         std::vector<std::string> resultaat;
+        tables::VakantiedagenUitval uitval;
         std::int64_t rijen = 0;
         std::set<std::string> tabellen;
     };
@@ -67,9 +68,10 @@ class VakantiedagenVooruitTest : public ::testing::Test {
         if (!eenheid)
             eenheid.emplace(db.conversion.oldConn);
         EigenReplay replay;
-        replay.resultaat = beschrijf(
-            eenheid->FillDataset(2023, Einde, Einde, werknemer.werknemersnummer, werknemer.oudWerkgeversnummer)
-                .resultaat);
+        const tables::VakantiedagenSaldi saldi =
+            eenheid->FillDataset(2023, Einde, Einde, werknemer.werknemersnummer, werknemer.oudWerkgeversnummer);
+        replay.resultaat = beschrijf(saldi.resultaat);
+        replay.uitval = saldi.uitval;
         db.conversion.oldConn.setUsageCounter(nullptr);
         replay.rijen = teller.rowsRead();
         replay.tabellen = teller.takeTablesRead();
@@ -97,7 +99,8 @@ TEST_F(VakantiedagenVooruitTest, GivesEachEmployeeTheBalancesAndRowCountsOfTheSt
                 const auto saldi = replays.take(positie, werknemers[positie]);
                 ASSERT_TRUE(saldi) << positie;
                 const EigenReplay eigen = zelf(werknemers[positie]);
-                EXPECT_EQ(beschrijf(saldi->result), eigen.resultaat) << positie;
+                EXPECT_EQ(beschrijf(saldi->result.resultaat), eigen.resultaat) << positie;
+                EXPECT_EQ(saldi->result.uitval, eigen.uitval) << positie;
                 // An employer's options are read once, by the reader of its employees, as by the step.
                 EXPECT_EQ(saldi->rowsRead, eigen.rijen) << positie;
                 tabellen.insert(eigen.tabellen.begin(), eigen.tabellen.end());

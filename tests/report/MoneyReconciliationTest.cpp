@@ -195,6 +195,45 @@ TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
         EXPECT_NEAR(total2024, written, 1e-6) << employer.employer2023;
     }
     EXPECT_GT(premiumLines, 5) << "the demo has too few premium lines to show anything";
+    int replayed = 0;
+    for (const run::EmployerMoney& employer : money.employers) {
+        // The holiday balances: last year's ledger, accruals and withdrawals of the pay lines of the year, of every
+        // carried employee; and what the working copy holds of them.
+        const std::string employees = new2024.text(
+            "SELECT group_concat(Werknemersnummer) FROM Werknemersgegevens WHERE Werkgeversnummer = " +
+            std::to_string(employer.employer2024));
+        const std::string old = " WHERE Werkgeversnummer = " + std::to_string(employer.employer2023) +
+                                " AND Werknemersnummer IN (" + employees + ")";
+        const std::string year = " AND Hersteldatum BETWEEN '2023-01-01' AND '2023-12-31' AND Ingangsdatum <= "
+                                 "'2023-12-31'";
+        for (const run::HolidayLine& line : employer.holidays) {
+            const std::string quantity = line.column == "VakantieDagen" ? "Dagen" : "Uren";
+            const std::string name = std::to_string(employer.employer2023) + " " + line.column;
+            EXPECT_EQ(line.employee, -1) << name;
+            EXPECT_NEAR(line.balance2023,
+                        old2023.number("SELECT TOTAL(Vakantie" + quantity + ") FROM OpgebouwdeVakantieDagen" + old),
+                        1e-6)
+                << name;
+            EXPECT_NEAR(line.accrual2023,
+                        old2023.number("SELECT TOTAL(OpbouwVakantie" + quantity + ") FROM HeffingsGegevens" + old +
+                                       year),
+                        1e-6)
+                << name;
+            EXPECT_NEAR(line.withdrawal2023,
+                        old2023.number("SELECT TOTAL(OpnameVakantie" + quantity + ") FROM HeffingsGegevens" + old +
+                                       year),
+                        1e-6)
+                << name;
+            EXPECT_NEAR(line.kept2024,
+                        new2024.number("SELECT TOTAL(Vakantie" + quantity + ") FROM OpgebouwdeVakantieDagen WHERE "
+                                       "Werkgeversnummer = " + std::to_string(employer.employer2024)),
+                        1e-6)
+                << name;
+            EXPECT_NEAR(line.lastYear() + line.explained(), line.kept2024, 1e-6) << name;
+            replayed += line.kept2024 != 0;
+        }
+    }
+    EXPECT_GT(replayed, 0) << "the demo keeps no holiday balances";
     EXPECT_GT(leftBehind, 0) << "the demo leaves no amounts behind";
 }
 
@@ -242,6 +281,11 @@ const PlantedAmount PlantedAmounts[] = {
      "UPDATE HeffingsGegevens SET BrutoLoon = IFNULL(BrutoLoon, 0) + 0.01 "
      "WHERE rowid = (SELECT MIN(rowid) FROM HeffingsGegevens)",
      true, "HeffingsGegevens", "BrutoLoon"},
+    // The replay accounts for every holiday balance it keeps.
+    {"HolidayBalanceOffByHalfADay", "ConvertOpgebouwdeVakantieDagen",
+     "UPDATE OpgebouwdeVakantieDagen SET VakantieDagen = VakantieDagen + 0.5 "
+     "WHERE rowid = (SELECT MIN(rowid) FROM OpgebouwdeVakantieDagen)",
+     true, "OpgebouwdeVakantieDagen", "VakantieDagen"},
     // 21.75 social-insurance days become 21.67; any other change of them is unexplained.
     {"SvDagenNotChanged", "ConvertHeffingsTabel HeffingsGegevens",
      "UPDATE HeffingsGegevens SET svdagen = 21.75 WHERE rowid = (SELECT MIN(rowid) FROM HeffingsGegevens "

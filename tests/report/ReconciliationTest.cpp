@@ -56,7 +56,7 @@ TEST_F(ReconciliationTest, DryRunChangesNothingAndForetellsTheRealRun)
     EXPECT_TRUE(demo.newFolderFiles() == filesBefore) << "the dry run changed the 2024 folder";
     EXPECT_NE(dry.out.find("Afstemming per tabel (proefconversie"), std::string::npos) << dry.out;
     const json dryReport = readReport(demo.scratch / "dry.json");
-    EXPECT_EQ(dryReport.at("schema"), "pxlconv-reconciliation/3");
+    EXPECT_EQ(dryReport.at("schema"), "pxlconv-reconciliation/4");
     EXPECT_TRUE(dryReport.at("dryRun").get<bool>());
     EXPECT_EQ(dryReport.at("outcome"), "succeeded");
     for (const auto& [table, rows] : countsBefore)
