@@ -18,10 +18,10 @@ inline constexpr const char* PremiumTable2024 = "premium_table_2024"; // a premi
 
 // One amount of one employer: the total of the 2023 rows the run took and of the 2024 rows it wrote.
 struct MoneyLine {
-    std::string table;  // the 2024 table
-    std::string column; // the 2024 column
-    std::string source; // the 2023 table and column (or expression) it comes from
-    std::string rule;   // the key of `moneyrule` that explains a difference
+    std::string table = {};  // the 2024 table
+    std::string column = {}; // the 2024 column
+    std::string source = {}; // the 2023 table and column (or expression) it comes from
+    std::string rule = {};   // the key of `moneyrule` that explains a difference
     std::int64_t rows = 0;
     double total2023 = 0;
     double total2024 = 0;
@@ -29,7 +29,7 @@ struct MoneyLine {
     double unexplained = 0; // the rest: every cent of it is a finding
     // The 2023 amounts of the employer's employees the run does not carry over, by reason (a key of
     // `leftbehind`): with total2023 they make the employer's whole 2023 total.
-    std::map<std::string, double> leftBehind;
+    std::map<std::string, double> leftBehind = {};
 
     double leftBehindTotal() const
     {
@@ -46,7 +46,7 @@ struct PercentageLine {
     int number2023 = 0;
     int column2024 = 0;
     int number2024 = 0;
-    std::string rule; // premium_table_2024, or copied for a line that keeps its percentage
+    std::string rule = {}; // premium_table_2024, or copied for a line that keeps its percentage
     std::int64_t rows = 0;
     double lowest2023 = 0, highest2023 = 0;
     double lowest2024 = 0, highest2024 = 0;
@@ -59,7 +59,7 @@ struct PercentageLine {
 // year's ledger + accruals − withdrawals (from the 2023 database) + not booked − expired − dropped (as the
 // holiday-days step reports them) = kept (the 2024 database).
 struct HolidayLine {
-    std::string column;  // of OpgebouwdeVakantieDagen: VakantieDagen or VakantieUren
+    std::string column = {};  // of OpgebouwdeVakantieDagen: VakantieDagen or VakantieUren
     int employee = -1;   // -1: the employer's total
     std::int64_t employees = 0;
     double balance2023 = 0;
@@ -80,15 +80,15 @@ struct HolidayLine {
 struct EmployerMoney {
     int employer2023 = 0;
     int employer2024 = 0;
-    std::string name;
-    std::string lbNumber; // the payroll tax number of the 2024 employer
-    std::vector<int> employeesCarried;
-    std::vector<std::pair<int, std::string>> employeesLeftBehind; // employee and reason (a key of `leftbehind`)
-    std::vector<MoneyLine> lines;
-    std::vector<PercentageLine> percentages; // the tax lines the tax-line step carries, by 2023 wage component
+    std::string name = {};
+    std::string lbNumber = {}; // the payroll tax number of the 2024 employer
+    std::vector<int> employeesCarried = {};
+    std::vector<std::pair<int, std::string>> employeesLeftBehind = {}; // employee and reason (a key of `leftbehind`)
+    std::vector<MoneyLine> lines = {};
+    std::vector<PercentageLine> percentages = {}; // the tax lines the tax-line step carries, by 2023 wage component
     // The holiday balances the holiday-days step replayed: the employer's totals in days and in hours, then every
     // employee whose own balances differ without explanation. Empty when the step replayed none of its employees.
-    std::vector<HolidayLine> holidays;
+    std::vector<HolidayLine> holidays = {};
 };
 
 // A difference no rule explains, for one employee (-1: the employer's own rows).
@@ -96,18 +96,18 @@ struct MoneyFinding {
     int employer2023 = 0;
     int employer2024 = 0;
     int employee = -1;
-    std::string table;
-    std::string column;
+    std::string table = {};
+    std::string column = {};
     double amount2023 = 0;
     double amount2024 = 0;
-    std::string detail;   // which line of the table, when the column holds several per employee
+    std::string detail = {};   // which line of the table, when the column holds several per employee
     double explained = 0; // the part of the difference a rule explains
 };
 
 struct MoneyReconciliation {
     bool computed = false; // false when the run ended before the amounts could be compared
-    std::vector<EmployerMoney> employers;
-    std::vector<MoneyFinding> findings;
+    std::vector<EmployerMoney> employers = {};
+    std::vector<MoneyFinding> findings = {};
 };
 
 } // namespace pxl::run

@@ -100,8 +100,9 @@ TEST_P(StrictTest, ExitStatusAndReportShowAnUnexplainedAmount)
     const bool findingShown = html.find("<li class=\"finding\">") != std::string::npos;
     EXPECT_EQ(findingShown, c.planted != nullptr);
     EXPECT_EQ(out.find("Bedrag wijkt af: ") != std::string::npos, c.planted != nullptr) << out;
-    if (c.planted == &HolidayBalance)
+    if (c.planted == &HolidayBalance) {
         EXPECT_NE(out.find("tabel \"OpgebouwdeVakantieDagen\", kolom \"VakantieDagen\""), std::string::npos) << out;
+    }
     // The report beside the log is the same document as the one asked for.
     const std::string printed = "Conversierapport: ";
     const std::size_t at = out.find(printed);
