@@ -37,6 +37,7 @@ constexpr double RiseGoal = 0.20;
 struct Moment {
     double at = 0; // seconds since the run started
     pxl::run::ProgressReport report;
+    std::optional<pxl::run::WorkBesideProgress> check; // the check of the 2023 database beside the steps
 };
 
 // Answers every dialog as `pxlconv convert` without flags does (append, every offer as it stands) and keeps
@@ -47,10 +48,12 @@ class RecordingInteraction : public pxl::bench::DefaultAnswers {
 
     void showProgress(const pxl::run::ProgressReport& report) override
     {
-        moments.push_back({std::chrono::duration<double>(Clock::now() - m_start).count(), report});
+        moments.push_back({std::chrono::duration<double>(Clock::now() - m_start).count(), report,
+                           conversion ? conversion->integrityCheckProgress() : std::nullopt});
     }
 
     std::vector<Moment> moments;
+    pxl::run::Conversion* conversion = nullptr;
 
   private:
     Clock::time_point m_start;
@@ -111,6 +114,7 @@ int main(int argc, char** argv)
     const Clock::time_point start = Clock::now();
     RecordingInteraction interaction(start);
     pxl::run::Conversion conversion(state, interaction, settings);
+    interaction.conversion = &conversion;
     const pxl::run::RunOutcome outcome = pxl::run::btnStartClick(conversion);
     const double whole = std::chrono::duration<double>(Clock::now() - start).count();
     if (written)
@@ -122,7 +126,7 @@ int main(int argc, char** argv)
 
     std::printf("time left, %d x %d employees: the dry run took %.2f s, %zu progress reports\n", demo.employers,
                 demo.employeesPerEmployer, whole, interaction.moments.size());
-    std::printf("%8s %8s %8s %7s  %s\n", "at s", "left s", "real s", "error", "step");
+    std::printf("%8s %8s %8s %7s %7s %7s  %s\n", "at s", "left s", "real s", "error", "check", "cpu s", "step");
     double worstError = 0;
     double worstErrorAt = 0;
     double largestRise = 0;
@@ -159,11 +163,15 @@ int main(int argc, char** argv)
         previous = *left;
         if (newStep || moment.at - lastPrinted >= 1.0) {
             lastPrinted = moment.at;
-            std::printf("%8.2f %8.2f %8.2f %+6.0f%%  [%d/%d] %s\n", moment.at, *left, real, 100 * error,
-                        moment.report.stepNumber, moment.report.stepCount, moment.report.step.c_str());
+            std::printf("%8.2f %8.2f %8.2f %+6.0f%% %6.0f%% %7.2f  [%d/%d] %s\n", moment.at, *left, real,
+                        100 * error, moment.check ? 100 * moment.check->fraction : 0.0,
+                        moment.check ? moment.check->cpuSeconds : 0.0, moment.report.stepNumber,
+                        moment.report.stepCount, moment.report.step.c_str());
         }
     }
     printStepTimes(conversion, whole);
+    std::printf("the compaction waited %.2f s for the checks of the 2023 database beside the steps\n",
+                conversion.secondsWaitedForChecks);
     const bool errorPasses = judged > 0 && std::fabs(worstError) <= ErrorGoal;
     const bool risePasses = estimates > 0 && largestRise <= RiseGoal;
     std::printf("estimates given: %d, from %.2f s on; after the first quarter (%.2f s): %d\n", estimates,

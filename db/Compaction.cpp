@@ -21,33 +21,48 @@ namespace {
 
 using StatementWatch = std::function<bool()>;
 
-// SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database.
+// Runs `work` on a read-only connection of `file` on a thread of its own while the run waits, answering its
+// user: part of SQLite's work here is one call that does not hand control back for a second or more (the sort of
+// an index, the page walk of the check). A cancel gives the work up at once.
+void onAThreadOfItsOwn(const fs::path& file, BackgroundIntegrityCheck::Check work, const StatementWatch& watch)
+{
+    if (watch && watch())
+        throw DbError("interrupted");
+    BackgroundIntegrityCheck thread;
+    thread.start(file, std::move(work), false);
+    if (!watch)
+        thread.waitUntilPassed();
+    else if (!thread.waitUntilPassed([&watch] { return !watch(); }))
+        throw DbError("interrupted");
+}
+
+// SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database. The
+// run's connections are closed meanwhile, and its lock on the 2024 database keeps others out.
 void vacuumInto(const fs::path& source, const fs::path& target, const StatementWatch& watch)
 {
-    Connection connection;
-    connection.setStatementWatch(watch);
-    connection.open(source, LockMode::Exclusive);
-    Statement vacuum(connection.handle(), "VACUUM INTO :target");
-    vacuum.bindNamed("target", target.string());
-    vacuum.step();
+    onAThreadOfItsOwn(
+        source,
+        [target](Connection& connection) {
+            Statement vacuum(connection.handle(), "VACUUM INTO :target");
+            vacuum.bindNamed("target", target.string());
+            vacuum.step();
+        },
+        watch);
 }
 
 // The database that is about to replace the 2024 database is checked as a whole, indexes included: a write
 // that went wrong on its way to the disk must not become the payroll administration.
-// The check runs on a thread of its own while the run waits, answering its user: part of SQLite's check is one
-// call that does not hand control back for a second or more.
 void checkResultIsWhole(const fs::path& result, const StatementWatch& watch)
 {
-    std::string finding;
-    BackgroundIntegrityCheck check;
-    check.start(result, [&finding](Connection& connection) { finding = integrityCheckFinding(connection); }, false);
-    if (!watch)
-        check.waitUntilPassed();
-    else if (!check.waitUntilPassed([&watch] { return !watch(); }))
-        throw DbError("interrupted");
-    if (finding != "ok")
-        throw DbError("de gecomprimeerde database \"" + result.string() +
-                      "\" doorstaat de integriteitscontrole niet (" + finding + ")");
+    onAThreadOfItsOwn(
+        result,
+        [result](Connection& connection) {
+            const std::string finding = integrityCheckFinding(connection);
+            if (finding != "ok")
+                throw DbError("de gecomprimeerde database \"" + result.string() +
+                              "\" doorstaat de integriteitscontrole niet (" + finding + ")");
+        },
+        watch);
 }
 
 void compact(const fs::path& folder, CompactionMoment moment, const StatementWatch& watch)

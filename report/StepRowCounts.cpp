@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view TableCopyPrefix = "KopieerTabel ";
 constexpr std::string_view TaxTablePrefix = "ConvertHeffingsTabel ";
+// The step that waits for the check of the 2023 database beside the steps: the time left counts that check's rest.
+constexpr std::string_view StepWaitingForTheChecks = "CompactNewDatabase";
 
 // What a step's time grows with.
 enum class Unit {
@@ -113,6 +115,8 @@ WorkPlan expectedStepWork(const std::vector<RunStep>& steps, Conversion& convers
         else if (name.starts_with(TableCopyPrefix))
             work.rows = tableRows(name);
 
+        if (name == StepWaitingForTheChecks)
+            plan.stepWaitingForWorkBeside = static_cast<int>(index);
         work.seconds = ShortStepSeconds;
         if (const StepWeight* weight = weightOf(name)) {
             double units = 0;

@@ -9,6 +9,7 @@
 #include "run/RunMonitor.h"
 #include "run/RunState.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -66,6 +67,7 @@ struct Conversion {
         : state(runState), settings(std::move(runSettings)), monitor(ui), interaction(monitor)
     {
         monitor.setCancelFlag(&state.Annuleren);
+        monitor.setWorkBeside([this] { return integrityCheckProgress(); });
     }
 
     RunState& state;
@@ -106,6 +108,9 @@ struct Conversion {
     std::shared_ptr<wagecomponents::FondsDeelnamesVooruit> fondsDeelnamesVooruit;
     // The time of every step the last run finished, in run order; for reports and benchmarks.
     std::vector<StepTiming> stepTimings;
+    // How long the last run waited for the checks beside the steps before the working copy could leave; for
+    // benchmarks.
+    double secondsWaitedForChecks = 0;
     // While a run goes: what a statement on a connection of its own (the compaction's) asks every few thousand
     // instructions; true interrupts the statement because the user cancelled. Empty outside a run.
     std::function<bool()> statementWatch;
@@ -132,12 +137,29 @@ struct Conversion {
     // the caller then finds the cancel flag set.
     void waitForChecksBeside()
     {
+        const auto start = std::chrono::steady_clock::now();
+        struct Timed {
+            double& seconds;
+            std::chrono::steady_clock::time_point start;
+            ~Timed() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+        } timed{secondsWaitedForChecks, start};
         const auto keepWaiting = this->keepWaiting();
         bool waited = integrityCheck.waitUntilPassed(keepWaiting);
         for (db::BackgroundIntegrityCheck& check : valueChecks)
             waited = waited && check.waitUntilPassed(keepWaiting);
         if (!waited)
             abandonChecksBeside();
+    }
+
+    // How far the check of the whole 2023 database is, for the time left; nothing while none runs.
+    std::optional<WorkBesideProgress> integrityCheckProgress()
+    {
+        const auto progress = integrityCheck.progress();
+        if (!progress)
+            return std::nullopt;
+        const double fraction =
+            progress->ended ? 1.0 : std::min(0.99, db::integrityCheckFraction(progress->bytesRead, progress->fileBytes));
+        return WorkBesideProgress{fraction, progress->cpuSeconds};
     }
 
     // Stops the checks of the 2023 database running beside the steps without waiting for their outcome: for a
