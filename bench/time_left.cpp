@@ -83,6 +83,9 @@ void printStepTimes(pxl::run::Conversion& conversion, double whole)
         std::printf("%-40s %10lld %10.3f %10.3f %7.2f %8.2f\n", timing.name.c_str(), work.rows, work.seconds,
                     timing.seconds, work.seconds > 0 ? timing.seconds / work.seconds : 0.0, stepsTook);
     }
+    for (std::size_t index = steps; index < conversion.stepTimings.size(); ++index)
+        std::printf("%-40s %10s %10s %10.3f\n", conversion.stepTimings[index].name.c_str(), "", "",
+                    conversion.stepTimings[index].seconds);
     // What follows the steps: the reconciliation of the amounts, the report and the end of the run.
     const double after = whole - stepsTook;
     std::printf("%-40s %10s %10.3f %10.3f %7.2f\n", "(after the last step)", "", plan.secondsAfterSteps, after,
@@ -126,7 +129,8 @@ int main(int argc, char** argv)
 
     std::printf("time left, %d x %d employees: the dry run took %.2f s, %zu progress reports\n", demo.employers,
                 demo.employeesPerEmployer, whole, interaction.moments.size());
-    std::printf("%8s %8s %8s %7s %7s %7s  %s\n", "at s", "left s", "real s", "error", "check", "cpu s", "step");
+    std::printf("%8s %8s %8s %7s %7s %7s %7s  %s\n", "at s", "left s", "real s", "error", "check", "cpu s",
+                "all s", "step");
     double worstError = 0;
     double worstErrorAt = 0;
     double largestRise = 0;
@@ -163,9 +167,10 @@ int main(int argc, char** argv)
         previous = *left;
         if (newStep || moment.at - lastPrinted >= 1.0) {
             lastPrinted = moment.at;
-            std::printf("%8.2f %8.2f %8.2f %+6.0f%% %6.0f%% %7.2f  [%d/%d] %s\n", moment.at, *left, real,
+            std::printf("%8.2f %8.2f %8.2f %+6.0f%% %6.0f%% %7.2f %7.2f  [%d/%d] %s\n", moment.at, *left, real,
                         100 * error, moment.check ? 100 * moment.check->fraction : 0.0,
-                        moment.check ? moment.check->cpuSeconds : 0.0, moment.report.stepNumber,
+                        moment.check ? moment.check->cpuSeconds : 0.0,
+                        moment.check ? moment.check->processCpuSeconds : 0.0, moment.report.stepNumber,
                         moment.report.stepCount, moment.report.step.c_str());
         }
     }

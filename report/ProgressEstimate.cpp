@@ -152,18 +152,23 @@ std::optional<double> ProgressEstimate::workBesideLeft(double stepsBeforeTheWait
 {
     if (m_besideEnded || m_besideSamples.size() < 2)
         return std::nullopt;
-    const BesideSample& first = m_besideSamples.front();
-    const BesideSample& last = m_besideSamples.back();
-    const double window = last.at - first.at;
-    if (last.progress.fraction < SmallestBesideFraction || window < ShortestBesideWindow)
+    const WorkBesideProgress& first = m_besideSamples.front().progress;
+    const WorkBesideProgress& last = m_besideSamples.back().progress;
+    const double window = m_besideSamples.back().at - m_besideSamples.front().at;
+    if (last.fraction < SmallestBesideFraction || window < ShortestBesideWindow)
         return std::nullopt;
-    // Its processor time per part done so far tells the processor time still to come; the share of the processor
-    // it got lately tells how long that takes.
-    const double cpuLeft = last.progress.cpuSeconds * (1 - last.progress.fraction) / last.progress.fraction;
-    const double share =
-        std::max(SmallestBesideShare, (last.progress.cpuSeconds - first.progress.cpuSeconds) / window);
-    (void)stepsBeforeTheWait;
-    return cpuLeft / share;
+    // Its processor time per part done so far tells the processor time still to come.
+    const double cpuLeft = last.cpuSeconds * (1 - last.fraction) / last.fraction;
+    // While the steps run it gets the share of the processor it got lately. Once they are done, and with them the
+    // other work beside them (the reads ahead are taken over by their steps), it gets the share the whole process
+    // had, one processor at most: the threads beside the steps yield to the steps, and the system shares the
+    // processors between programs.
+    const double share = std::max(SmallestBesideShare, (last.cpuSeconds - first.cpuSeconds) / window);
+    const double processShare = (last.processCpuSeconds - first.processCpuSeconds) / window;
+    const double shareAfterTheSteps = std::clamp(processShare, share, 1.0);
+    if (cpuLeft <= share * stepsBeforeTheWait)
+        return cpuLeft / share;
+    return stepsBeforeTheWait + (cpuLeft - share * stepsBeforeTheWait) / shareAfterTheSteps;
 }
 
 double ProgressEstimate::busySeconds(Clock::time_point now) const

@@ -29,10 +29,12 @@ struct WorkPlan {
 };
 
 // How far the work beside the steps is that a step waits for: the part done, 0 to 1 (1: it ended), and the
-// processor time it took so far.
+// processor time it took so far; beside it the processor time of the whole process, which tells what share of the
+// processor that work gets once the steps are done.
 struct WorkBesideProgress {
     double fraction = 0;
     double cpuSeconds = 0;
+    double processCpuSeconds = 0;
 };
 
 // Estimates how far a run is and how long it still takes. Work is time spent in the steps, not in the

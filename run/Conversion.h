@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -60,6 +61,15 @@ struct StepTiming {
     std::string name;
     double seconds = 0;
 };
+
+// The processor time of a clock of the process (CLOCK_PROCESS_CPUTIME_ID), in seconds.
+inline double cpuSeconds(clockid_t clock)
+{
+    timespec used{};
+    if (clock_gettime(clock, &used) != 0)
+        return 0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
 
 // Everything a step of a run reaches: the run state, the person in front of it and the three databases.
 struct Conversion {
@@ -159,7 +169,7 @@ struct Conversion {
             return std::nullopt;
         const double fraction =
             progress->ended ? 1.0 : std::min(0.99, db::integrityCheckFraction(progress->bytesRead, progress->fileBytes));
-        return WorkBesideProgress{fraction, progress->cpuSeconds};
+        return WorkBesideProgress{fraction, progress->cpuSeconds, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID)};
     }
 
     // Stops the checks of the 2023 database running beside the steps without waiting for their outcome: for a
