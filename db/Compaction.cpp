@@ -10,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <system_error>
 
 namespace pxl::db {
@@ -65,6 +67,18 @@ void checkResultIsWhole(const fs::path& result, const StatementWatch& watch)
         watch);
 }
 
+// Removing the working copy frees the blocks of a file of hundreds of megabytes in one system call that takes
+// a few tenths of a second: it runs on a thread of its own while the run answers its user. It is not given up on a
+// cancel; it ends soon anyway.
+bool removeAnswering(const fs::path& file, const StatementWatch& watch)
+{
+    auto removal = std::async(std::launch::async, [file] { return removeQuietly(file); });
+    while (removal.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
+        if (watch)
+            watch();
+    return removal.get();
+}
+
 void compact(const fs::path& folder, CompactionMoment moment, const StatementWatch& watch)
 {
     const bool atEnd = moment == CompactionMoment::EndOfRun;
@@ -76,7 +90,7 @@ void compact(const fs::path& folder, CompactionMoment moment, const StatementWat
         throw DbError("Kon database niet comprimerem. ");
     if (atEnd)
         checkResultIsWhole(target, watch);
-    if (!removeQuietly(workingCopy))
+    if (!removeAnswering(workingCopy, watch))
         throw DbError(
             atEnd ? "Verwijderen tijdelijke database 2 mislukt. "
                   : "Verwijderen tijdelijke database 2 mislukt. Probeer opnieuw of neem contact op met Kordam.");
