@@ -20,6 +20,8 @@ constexpr double ShortestShownTimeLeft = 0.5;
 constexpr double BesideWindow = 6.0;
 constexpr double ShortestBesideWindow = 1.5;
 constexpr double SmallestBesideFraction = 0.01;
+// The part of the work beside over which its estimate comes in gradually, from its first sample on.
+constexpr double BesidePhaseIn = 0.05;
 constexpr double SmallestBesideShare = 0.02;
 
 double seconds(ProgressEstimate::Clock::duration duration)
@@ -124,8 +126,11 @@ void ProgressEstimate::workBesideSampled(std::optional<WorkBesideProgress> progr
 {
     if (!progress) {
         m_besideSamples.clear();
+        m_besideFirst.reset();
         return;
     }
+    if (!m_besideFirst && progress->fraction > 0)
+        m_besideFirst = progress;
     if (progress->fraction >= 1) {
         if (!m_besideEnded)
             m_besideEndedBusy = busySeconds(now);
@@ -155,10 +160,13 @@ std::optional<double> ProgressEstimate::workBesideLeft(double stepsBeforeTheWait
     const WorkBesideProgress& first = m_besideSamples.front().progress;
     const WorkBesideProgress& last = m_besideSamples.back().progress;
     const double window = m_besideSamples.back().at - m_besideSamples.front().at;
-    if (last.fraction < SmallestBesideFraction || window < ShortestBesideWindow)
+    if (!m_besideFirst || last.fraction - m_besideFirst->fraction < SmallestBesideFraction ||
+        window < ShortestBesideWindow)
         return std::nullopt;
-    // Its processor time per part done so far tells the processor time still to come.
-    const double cpuLeft = last.cpuSeconds * (1 - last.fraction) / last.fraction;
+    // Its processor time per part done since it was first seen tells the processor time still to come (what it
+    // took to start, opening its database, is no part of that).
+    const double cpuLeft = (last.cpuSeconds - m_besideFirst->cpuSeconds) * (1 - last.fraction) /
+                           (last.fraction - m_besideFirst->fraction);
     // While the steps run it gets the share of the processor it got lately. Once they are done, and with them the
     // other work beside them (the reads ahead are taken over by their steps), it gets the share the whole process
     // had, one processor at most: the threads beside the steps yield to the steps, and the system shares the
@@ -166,9 +174,12 @@ std::optional<double> ProgressEstimate::workBesideLeft(double stepsBeforeTheWait
     const double share = std::max(SmallestBesideShare, (last.cpuSeconds - first.cpuSeconds) / window);
     const double processShare = (last.processCpuSeconds - first.processCpuSeconds) / window;
     const double shareAfterTheSteps = std::clamp(processShare, share, 1.0);
-    if (cpuLeft <= share * stepsBeforeTheWait)
-        return cpuLeft / share;
-    return stepsBeforeTheWait + (cpuLeft - share * stepsBeforeTheWait) / shareAfterTheSteps;
+    const double left = cpuLeft <= share * stepsBeforeTheWait
+                            ? cpuLeft / share
+                            : stepsBeforeTheWait + (cpuLeft - share * stepsBeforeTheWait) / shareAfterTheSteps;
+    // The first parts done say little of the rest: the estimate moves from the steps' time to its own gradually.
+    const double weight = std::min(1.0, (last.fraction - m_besideFirst->fraction) / BesidePhaseIn);
+    return stepsBeforeTheWait + weight * (left - stepsBeforeTheWait);
 }
 
 double ProgressEstimate::busySeconds(Clock::time_point now) const

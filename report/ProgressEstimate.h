@@ -111,6 +111,7 @@ class ProgressEstimate {
         WorkBesideProgress progress;
     };
     std::deque<BesideSample> m_besideSamples; // the last few seconds
+    std::optional<WorkBesideProgress> m_besideFirst; // the first sample with some of the work done
     bool m_besideEnded = false;
     double m_besideEndedBusy = 0;
     double m_waitedBefore = 0; // waited by finished steps
