@@ -2,8 +2,9 @@
 // unless told otherwise) through the engine, answered as the command line answers it without flags; every
 // progress report the run gives is recorded with its moment. Afterwards each time left is compared with the
 // real time left, from its moment to the end of the run (when the run returns, as the result is shown).
-// Prints the estimates at every step and each second, the worst relative error of the estimates given after
-// the first quarter of the run, the largest rise from one estimate to the next, and pass or fail against the
+// Prints the estimates at every step and each second (beside them how far the check of the 2023 database beside the
+// steps is: its part done, its processor time and the whole process's), the worst relative error of the estimates given
+// after the first quarter of the run, the largest rise from one estimate to the next, and pass or fail against the
 // goals of 30 % and 20 %.
 // Then, per step, the time it was expected to take (on the machine its weights were measured on) and the time it
 // took: what report/StepRowCounts.cpp's weights are measured from.
@@ -129,8 +130,8 @@ int main(int argc, char** argv)
 
     std::printf("time left, %d x %d employees: the dry run took %.2f s, %zu progress reports\n", demo.employers,
                 demo.employeesPerEmployer, whole, interaction.moments.size());
-    std::printf("%8s %8s %8s %7s %7s %7s %7s  %s\n", "at s", "left s", "real s", "error", "check", "cpu s",
-                "all s", "step");
+    std::printf("%8s %8s %8s %7s %7s %7s %7s  %s\n", "at s", "left s", "real s", "error", "check", "cpu s", "all s",
+                "step");
     double worstError = 0;
     double worstErrorAt = 0;
     double largestRise = 0;

@@ -8,11 +8,10 @@
 #include "db/Statement.h"
 #include "run/Conversion.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <functional>
 #include <future>
+#include <sqlite3.h>
 #include <system_error>
 
 namespace pxl::db {

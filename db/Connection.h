@@ -60,8 +60,8 @@ class Connection {
     // file but nobody can write it meanwhile.
     // With a `readWatch` the connection's reads of the file are counted in it and fail once it is stopped
     // (db/WatchedReads.h); the watch must outlive the connection.
-    void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive,
-              Access access = Access::ReadWrite, ReadWatch* readWatch = nullptr);
+    void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive, Access access = Access::ReadWrite,
+              ReadWatch* readWatch = nullptr);
     // A private database of the connection's own, empty, on disk in the system's temporary folder: SQLite removes
     // its file at once, so nothing of it outlives the connection, not even after a kill. Its file() is empty.
     void openPrivateTemporary();

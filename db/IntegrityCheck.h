@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>

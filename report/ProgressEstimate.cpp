@@ -165,8 +165,8 @@ std::optional<double> ProgressEstimate::workBesideLeft(double stepsBeforeTheWait
         return std::nullopt;
     // Its processor time per part done since it was first seen tells the processor time still to come (what it
     // took to start, opening its database, is no part of that).
-    const double cpuLeft = (last.cpuSeconds - m_besideFirst->cpuSeconds) * (1 - last.fraction) /
-                           (last.fraction - m_besideFirst->fraction);
+    const double cpuLeft =
+        (last.cpuSeconds - m_besideFirst->cpuSeconds) * (1 - last.fraction) / (last.fraction - m_besideFirst->fraction);
     // While the steps run it gets the share of the processor it got lately. Once they are done, and with them the
     // other work beside them (the reads ahead are taken over by their steps), it gets the share the whole process
     // had, one processor at most: the threads beside the steps yield to the steps, and the system shares the

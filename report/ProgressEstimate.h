@@ -40,7 +40,8 @@ struct WorkBesideProgress {
 // Estimates how far a run is and how long it still takes. Work is time spent in the steps, not in the
 // dialogs (paused meanwhile). The time left is the expected work still to do, scaled by how long the work
 // done since the plan took against what it was expected to take. Within a step, the part done follows its
-// rows, or, for a step without rows, the time it took against its expected time.
+// rows, or, for a step without rows, the time it took against its expected time. The step that waits for the work
+// beside the steps starts no earlier than that work is expected to end, and its waiting is no work of the steps.
 class ProgressEstimate {
   public:
     using Clock = std::chrono::steady_clock;
@@ -110,7 +111,7 @@ class ProgressEstimate {
         double at = 0; // seconds since the start, dialogs included: the work beside goes on during them
         WorkBesideProgress progress;
     };
-    std::deque<BesideSample> m_besideSamples; // the last few seconds
+    std::deque<BesideSample> m_besideSamples;        // the last few seconds
     std::optional<WorkBesideProgress> m_besideFirst; // the first sample with some of the work done
     bool m_besideEnded = false;
     double m_besideEndedBusy = 0;

@@ -168,7 +168,8 @@ struct Conversion {
         if (!progress)
             return std::nullopt;
         const double fraction =
-            progress->ended ? 1.0 : std::min(0.99, db::integrityCheckFraction(progress->bytesRead, progress->fileBytes));
+            progress->ended ? 1.0
+                            : std::min(0.99, db::integrityCheckFraction(progress->bytesRead, progress->fileBytes));
         return WorkBesideProgress{fraction, progress->cpuSeconds, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID)};
     }
 

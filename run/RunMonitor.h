@@ -23,7 +23,10 @@ class RunMonitor : public Interaction {
     void setCancelFlag(const bool* flag) { m_cancelFlag = flag; }
     ProgressEstimate& estimate() { return m_estimate; }
     // Where the work beside the steps that a step waits for is; asked at every progress report.
-    void setWorkBeside(std::function<std::optional<WorkBesideProgress>()> progress) { m_workBeside = std::move(progress); }
+    void setWorkBeside(std::function<std::optional<WorkBesideProgress>()> progress)
+    {
+        m_workBeside = std::move(progress);
+    }
 
     // From the run driver.
     void stepsStarting(int stepCount);
