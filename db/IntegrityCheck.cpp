@@ -39,7 +39,7 @@ void checkNotDamaged(Connection& connection, const std::string& damagedFile)
 
 double integrityCheckFraction(std::int64_t bytesRead, std::int64_t fileBytes)
 {
-    constexpr double WalkShare = 0.17;
+    constexpr double WalkShare = 0.22;
     constexpr double IndexComparisonReads = 1.25;
     if (fileBytes <= 0)
         return 0;

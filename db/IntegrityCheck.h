@@ -36,8 +36,8 @@ std::string integrityCheckFinding(Connection& connection);
 void checkNotDamaged(Connection& connection, const std::string& damagedFile);
 
 // The part of SQLite's integrity check of a file done, 0 to 1, by the bytes of the file it read: the check first
-// walks every page (the file read once, about a sixth of its time), then compares every index with its table,
-// reading about 1.25 times the file again (measured on the demo administration's 2023 database).
+// walks every page (the file read once, about a fifth of its processor time), then compares every index with its
+// table, reading about 1.25 times the file again (measured in runs on the demo administration's 2023 database).
 double integrityCheckFraction(std::int64_t bytesRead, std::int64_t fileBytes);
 
 // The same check of one database on a thread of its own, for the 2023 database: it holds a year of payroll
