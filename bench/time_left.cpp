@@ -2,8 +2,9 @@
 // unless told otherwise) through the engine, answered as the command line answers it without flags; every
 // progress report the run gives is recorded with its moment. Afterwards each time left is compared with the
 // real time left, from its moment to the end of the run (when the run returns, as the result is shown).
-// Prints the estimates at every step and each second, the worst relative error of the estimates given after
-// the first quarter of the run, the largest rise from one estimate to the next, and pass or fail against the
+// Prints the estimates at every step and each second (beside them how far the check of the 2023 database beside the
+// steps is: its part done, its processor time and the whole process's), the worst relative error of the estimates given
+// after the first quarter of the run, the largest rise from one estimate to the next, and pass or fail against the
 // goals of 30 % and 20 %.
 // Then, per step, the time it was expected to take (on the machine its weights were measured on) and the time it
 // took: what report/StepRowCounts.cpp's weights are measured from.
@@ -37,6 +38,7 @@ constexpr double RiseGoal = 0.20;
 struct Moment {
     double at = 0; // seconds since the run started
     pxl::run::ProgressReport report;
+    std::optional<pxl::run::WorkBesideProgress> check; // the check of the 2023 database beside the steps
 };
 
 // Answers every dialog as `pxlconv convert` without flags does (append, every offer as it stands) and keeps
@@ -47,10 +49,12 @@ class RecordingInteraction : public pxl::bench::DefaultAnswers {
 
     void showProgress(const pxl::run::ProgressReport& report) override
     {
-        moments.push_back({std::chrono::duration<double>(Clock::now() - m_start).count(), report});
+        moments.push_back({std::chrono::duration<double>(Clock::now() - m_start).count(), report,
+                           conversion ? conversion->integrityCheckProgress() : std::nullopt});
     }
 
     std::vector<Moment> moments;
+    pxl::run::Conversion* conversion = nullptr;
 
   private:
     Clock::time_point m_start;
@@ -80,6 +84,9 @@ void printStepTimes(pxl::run::Conversion& conversion, double whole)
         std::printf("%-40s %10lld %10.3f %10.3f %7.2f %8.2f\n", timing.name.c_str(), work.rows, work.seconds,
                     timing.seconds, work.seconds > 0 ? timing.seconds / work.seconds : 0.0, stepsTook);
     }
+    for (std::size_t index = steps; index < conversion.stepTimings.size(); ++index)
+        std::printf("%-40s %10s %10s %10.3f\n", conversion.stepTimings[index].name.c_str(), "", "",
+                    conversion.stepTimings[index].seconds);
     // What follows the steps: the reconciliation of the amounts, the report and the end of the run.
     const double after = whole - stepsTook;
     std::printf("%-40s %10s %10.3f %10.3f %7.2f\n", "(after the last step)", "", plan.secondsAfterSteps, after,
@@ -111,6 +118,7 @@ int main(int argc, char** argv)
     const Clock::time_point start = Clock::now();
     RecordingInteraction interaction(start);
     pxl::run::Conversion conversion(state, interaction, settings);
+    interaction.conversion = &conversion;
     const pxl::run::RunOutcome outcome = pxl::run::btnStartClick(conversion);
     const double whole = std::chrono::duration<double>(Clock::now() - start).count();
     if (written)
@@ -122,7 +130,8 @@ int main(int argc, char** argv)
 
     std::printf("time left, %d x %d employees: the dry run took %.2f s, %zu progress reports\n", demo.employers,
                 demo.employeesPerEmployer, whole, interaction.moments.size());
-    std::printf("%8s %8s %8s %7s  %s\n", "at s", "left s", "real s", "error", "step");
+    std::printf("%8s %8s %8s %7s %7s %7s %7s  %s\n", "at s", "left s", "real s", "error", "check", "cpu s", "all s",
+                "step");
     double worstError = 0;
     double worstErrorAt = 0;
     double largestRise = 0;
@@ -159,11 +168,16 @@ int main(int argc, char** argv)
         previous = *left;
         if (newStep || moment.at - lastPrinted >= 1.0) {
             lastPrinted = moment.at;
-            std::printf("%8.2f %8.2f %8.2f %+6.0f%%  [%d/%d] %s\n", moment.at, *left, real, 100 * error,
-                        moment.report.stepNumber, moment.report.stepCount, moment.report.step.c_str());
+            std::printf("%8.2f %8.2f %8.2f %+6.0f%% %6.0f%% %7.2f %7.2f  [%d/%d] %s\n", moment.at, *left, real,
+                        100 * error, moment.check ? 100 * moment.check->fraction : 0.0,
+                        moment.check ? moment.check->cpuSeconds : 0.0,
+                        moment.check ? moment.check->processCpuSeconds : 0.0, moment.report.stepNumber,
+                        moment.report.stepCount, moment.report.step.c_str());
         }
     }
     printStepTimes(conversion, whole);
+    std::printf("the compaction waited %.2f s for the checks of the 2023 database beside the steps\n",
+                conversion.secondsWaitedForChecks);
     const bool errorPasses = judged > 0 && std::fabs(worstError) <= ErrorGoal;
     const bool risePasses = estimates > 0 && largestRise <= RiseGoal;
     std::printf("estimates given: %d, from %.2f s on; after the first quarter (%.2f s): %d\n", estimates,

@@ -8,9 +8,10 @@
 #include "db/Statement.h"
 #include "run/Conversion.h"
 
-#include <sqlite3.h>
-
+#include <chrono>
 #include <functional>
+#include <future>
+#include <sqlite3.h>
 #include <system_error>
 
 namespace pxl::db {
@@ -21,33 +22,60 @@ namespace {
 
 using StatementWatch = std::function<bool()>;
 
-// SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database.
+// Runs `work` on a read-only connection of `file` on a thread of its own while the run waits, answering its
+// user: part of SQLite's work here is one call that does not hand control back for a second or more (the sort of
+// an index, the page walk of the check). A cancel gives the work up at once.
+void onAThreadOfItsOwn(const fs::path& file, BackgroundIntegrityCheck::Check work, const StatementWatch& watch)
+{
+    if (watch && watch())
+        throw DbError("interrupted");
+    BackgroundIntegrityCheck thread;
+    thread.start(file, std::move(work), false);
+    if (!watch)
+        thread.waitUntilPassed();
+    else if (!thread.waitUntilPassed([&watch] { return !watch(); }))
+        throw DbError("interrupted");
+}
+
+// SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database. The
+// run's connections are closed meanwhile, and its lock on the 2024 database keeps others out.
 void vacuumInto(const fs::path& source, const fs::path& target, const StatementWatch& watch)
 {
-    Connection connection;
-    connection.setStatementWatch(watch);
-    connection.open(source, LockMode::Exclusive);
-    Statement vacuum(connection.handle(), "VACUUM INTO :target");
-    vacuum.bindNamed("target", target.string());
-    vacuum.step();
+    onAThreadOfItsOwn(
+        source,
+        [target](Connection& connection) {
+            Statement vacuum(connection.handle(), "VACUUM INTO :target");
+            vacuum.bindNamed("target", target.string());
+            vacuum.step();
+        },
+        watch);
 }
 
 // The database that is about to replace the 2024 database is checked as a whole, indexes included: a write
 // that went wrong on its way to the disk must not become the payroll administration.
-// The check runs on a thread of its own while the run waits, answering its user: part of SQLite's check is one
-// call that does not hand control back for a second or more.
 void checkResultIsWhole(const fs::path& result, const StatementWatch& watch)
 {
-    std::string finding;
-    BackgroundIntegrityCheck check;
-    check.start(result, [&finding](Connection& connection) { finding = integrityCheckFinding(connection); }, false);
-    if (!watch)
-        check.waitUntilPassed();
-    else if (!check.waitUntilPassed([&watch] { return !watch(); }))
-        throw DbError("interrupted");
-    if (finding != "ok")
-        throw DbError("de gecomprimeerde database \"" + result.string() +
-                      "\" doorstaat de integriteitscontrole niet (" + finding + ")");
+    onAThreadOfItsOwn(
+        result,
+        [result](Connection& connection) {
+            const std::string finding = integrityCheckFinding(connection);
+            if (finding != "ok")
+                throw DbError("de gecomprimeerde database \"" + result.string() +
+                              "\" doorstaat de integriteitscontrole niet (" + finding + ")");
+        },
+        watch);
+}
+
+// Removing the working copy frees the blocks of a file of hundreds of megabytes in one system call that takes
+// a few tenths of a second: it runs on a thread of its own while the run answers its user. It is not given up on a
+// cancel; it ends soon anyway.
+bool removeAnswering(const fs::path& file, const StatementWatch& watch)
+{
+    auto removal = std::async(std::launch::async, [file] { return removeQuietly(file); });
+    while (removal.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
+        if (watch)
+            watch();
+    return removal.get();
 }
 
 void compact(const fs::path& folder, CompactionMoment moment, const StatementWatch& watch)
@@ -61,7 +89,7 @@ void compact(const fs::path& folder, CompactionMoment moment, const StatementWat
         throw DbError("Kon database niet comprimerem. ");
     if (atEnd)
         checkResultIsWhole(target, watch);
-    if (!removeQuietly(workingCopy))
+    if (!removeAnswering(workingCopy, watch))
         throw DbError(
             atEnd ? "Verwijderen tijdelijke database 2 mislukt. "
                   : "Verwijderen tijdelijke database 2 mislukt. Probeer opnieuw of neem contact op met Kordam.");

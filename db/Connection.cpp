@@ -4,6 +4,7 @@
 #include "db/JetSemantics.h"
 #include "db/JetSql.h"
 #include "db/Statement.h"
+#include "db/WatchedReads.h"
 
 #include <cstdint>
 #include <fstream>
@@ -91,7 +92,7 @@ void configureSqliteOnce()
 
 } // namespace
 
-void Connection::open(const std::filesystem::path& file, LockMode mode, Access access)
+void Connection::open(const std::filesystem::path& file, LockMode mode, Access access, ReadWatch* readWatch)
 {
     configureSqliteOnce();
     close();
@@ -105,7 +106,9 @@ void Connection::open(const std::filesystem::path& file, LockMode mode, Access a
     if (name.rfind("file:", 0) == 0)
         name = "./" + name;
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, readWatch ? watchedReadsVfs() : nullptr);
+    if (rc == SQLITE_OK && readWatch)
+        watchReads(db, *readWatch);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);

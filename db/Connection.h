@@ -21,6 +21,7 @@ struct sqlite3;
 namespace pxl::db {
 
 class JetColumnTypes;
+struct ReadWatch;
 
 // How other processes may use a database file while this connection holds it.
 enum class LockMode {
@@ -57,8 +58,10 @@ class Connection {
     // (SQLite would take a 0-byte file for an empty database) is refused as not a database.
     // Exclusive read-only: the read lock is held until the connection closes, so others may read the
     // file but nobody can write it meanwhile.
-    void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive,
-              Access access = Access::ReadWrite);
+    // With a `readWatch` the connection's reads of the file are counted in it and fail once it is stopped
+    // (db/WatchedReads.h); the watch must outlive the connection.
+    void open(const std::filesystem::path& file, LockMode mode = LockMode::Exclusive, Access access = Access::ReadWrite,
+              ReadWatch* readWatch = nullptr);
     // A private database of the connection's own, empty, on disk in the system's temporary folder: SQLite removes
     // its file at once, so nothing of it outlives the connection, not even after a kill. Its file() is empty.
     void openPrivateTemporary();
@@ -172,9 +175,10 @@ class Connection {
 // run's own connection keeps writers out of that database until the run ends, so this one may keep its read
 // lock until it closes too, rather than take it again (and look for a journal left by a writer) for every
 // statement.
-inline void openBesideTheRun(Connection& connection, const std::filesystem::path& database2023)
+inline void openBesideTheRun(Connection& connection, const std::filesystem::path& database2023,
+                             ReadWatch* readWatch = nullptr)
 {
-    connection.open(database2023, LockMode::Exclusive, Access::ReadOnly);
+    connection.open(database2023, LockMode::Exclusive, Access::ReadOnly, readWatch);
 }
 
 } // namespace pxl::db

@@ -3,7 +3,10 @@
 #include "db/BackgroundPriority.h"
 #include "db/Statement.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <pthread.h>
 #include <sqlite3.h>
 
 namespace pxl::db {
@@ -34,6 +37,27 @@ void checkNotDamaged(Connection& connection, const std::string& damagedFile)
                           "). Zet dit bestand terug uit een backup en start de conversie opnieuw.");
 }
 
+double integrityCheckFraction(std::int64_t bytesRead, std::int64_t fileBytes)
+{
+    constexpr double WalkShare = 0.22;
+    constexpr double IndexComparisonReads = 1.25;
+    if (fileBytes <= 0)
+        return 0;
+    const double read = static_cast<double>(bytesRead) / static_cast<double>(fileBytes);
+    if (read <= 1)
+        return WalkShare * read;
+    return std::min(1.0, WalkShare + (1 - WalkShare) * (read - 1) / IndexComparisonReads);
+}
+
+namespace {
+
+double secondsOf(const timespec& time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+} // namespace
+
 BackgroundIntegrityCheck::~BackgroundIntegrityCheck()
 {
     abandon();
@@ -48,7 +72,15 @@ void BackgroundIntegrityCheck::start(const std::filesystem::path& file, Check wh
 {
     abandon();
     m_abandoned = false;
+    m_reads.stopped = false;
+    m_reads.bytesRead = 0;
+    std::error_code noSize;
+    m_fileBytes = static_cast<std::int64_t>(std::filesystem::file_size(file, noSize));
+    if (noSize)
+        m_fileBytes = 0;
+    m_cpuSeconds = 0;
     m_failure = nullptr;
+    m_started = true;
     m_running = true;
     m_thread = std::thread(&BackgroundIntegrityCheck::check, this, file, std::move(what), besideTheSteps);
 }
@@ -83,6 +115,8 @@ void BackgroundIntegrityCheck::abandon()
     {
         const std::lock_guard lock(m_mutex);
         m_abandoned = true;
+        m_reads.stopped = true;
+        m_started = false;
         if (m_checking)
             sqlite3_interrupt(m_checking);
     }
@@ -91,13 +125,30 @@ void BackgroundIntegrityCheck::abandon()
     m_failure = nullptr;
 }
 
+std::optional<BackgroundIntegrityCheck::Progress> BackgroundIntegrityCheck::progress()
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_started)
+        return std::nullopt;
+    Progress progress{!m_running, m_reads.bytesRead, m_fileBytes, m_cpuSeconds};
+    // While it runs, the thread cannot end: it marks its end under the lock held here.
+    clockid_t clock{};
+    timespec used{};
+    if (m_running && pthread_getcpuclockid(m_thread.native_handle(), &clock) == 0 && clock_gettime(clock, &used) == 0)
+        progress.cpuSeconds = secondsOf(used);
+    return progress;
+}
+
 void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what, bool besideTheSteps)
 {
     struct Ended {
         BackgroundIntegrityCheck& owner;
         ~Ended()
         {
+            timespec used{};
+            const bool measured = clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used) == 0;
             const std::lock_guard lock(owner.m_mutex);
+            owner.m_cpuSeconds = measured ? secondsOf(used) : 0;
             owner.m_running = false;
             owner.m_ended.notify_all();
         }
@@ -106,7 +157,7 @@ void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what, boo
         yieldToTheSteps();
     try {
         Connection connection;
-        openBesideTheRun(connection, file);
+        openBesideTheRun(connection, file, &m_reads);
         // An interrupt that comes just before a statement starts is lost; the watch sees the flag in any case.
         connection.setStatementWatch([this] { return m_abandoned.load(); });
         // Published only while the connection is open: abandon() may interrupt it, never a closed one.

@@ -2,13 +2,16 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/WatchedReads.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -32,11 +35,18 @@ std::string integrityCheckFinding(Connection& connection);
 // was copied from.
 void checkNotDamaged(Connection& connection, const std::string& damagedFile);
 
+// The part of SQLite's integrity check of a file done, 0 to 1, by the bytes of the file it read: the check first
+// walks every page (the file read once, about a fifth of its processor time), then compares every index with its
+// table, reading about 1.25 times the file again (measured in runs on the demo administration's 2023 database).
+double integrityCheckFraction(std::int64_t bytesRead, std::int64_t fileBytes);
+
 // The same check of one database on a thread of its own, for the 2023 database: it holds a year of payroll
 // history, and reading all of it takes seconds that the user spends in the selection dialogs and the run in
 // its steps meanwhile. The steps write only into the private working copy; whatever leaves it (the working
 // copy replacing the 2024 database, key files) waits for waitUntilPassed(), so nothing converted from a
 // damaged database ever gets out. The file is read on a read-only connection of the thread's own.
+// Other long work on a file that must leave the run's thread free to answer its user runs the same way (the
+// compaction's copy and its check of the copy).
 class BackgroundIntegrityCheck {
   public:
     BackgroundIntegrityCheck() = default;
@@ -59,8 +69,19 @@ class BackgroundIntegrityCheck {
     // that a window stays answerable); when it returns false the check is abandoned at once. Returns whether
     // the wait ended with the check passed, false when it was given up.
     bool waitUntilPassed(const std::function<bool()>& keepWaiting);
-    // Interrupts a check still running and waits for its thread; its outcome is forgotten.
+    // Interrupts a check still running and waits for its thread, which its next read of the file ends (a
+    // page walk of SQLite's that heeds no interrupt included); its outcome is forgotten.
     void abandon();
+
+    // How far the check is: the bytes of the file it read against the file's size, and the processor time its
+    // thread took. Nothing when no check was started, or it was abandoned.
+    struct Progress {
+        bool ended = false;
+        std::int64_t bytesRead = 0;
+        std::int64_t fileBytes = 0;
+        double cpuSeconds = 0;
+    };
+    std::optional<Progress> progress();
 
   private:
     void check(std::filesystem::path file, Check what, bool besideTheSteps);
@@ -71,6 +92,10 @@ class BackgroundIntegrityCheck {
     bool m_running = false;
     sqlite3* m_checking = nullptr; // the thread's connection while it checks, to interrupt it
     std::atomic<bool> m_abandoned = false;
+    ReadWatch m_reads;
+    bool m_started = false;
+    std::int64_t m_fileBytes = 0;
+    double m_cpuSeconds = 0; // of the thread, once it ended
     std::exception_ptr m_failure;
 };
 

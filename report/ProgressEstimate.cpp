@@ -15,6 +15,14 @@ constexpr double ShortestMeasuredWork = 0.5;
 constexpr double PriorWork = 1.0;
 // Under this much time left, nothing is shown.
 constexpr double ShortestShownTimeLeft = 0.5;
+// The work beside the steps is judged by its pace over the last seconds, once that much of it was seen: its share
+// of the processor changes as the steps and the other work beside them come and go.
+constexpr double BesideWindow = 6.0;
+constexpr double ShortestBesideWindow = 1.5;
+constexpr double SmallestBesideFraction = 0.01;
+// The part of the work beside over which its estimate comes in gradually, from its first sample on.
+constexpr double BesidePhaseIn = 0.05;
+constexpr double SmallestBesideShare = 0.02;
 
 double seconds(ProgressEstimate::Clock::duration duration)
 {
@@ -88,6 +96,7 @@ void ProgressEstimate::stepFinished(Clock::time_point now)
     }
     if (m_planStarted)
         m_expectedDone += work(m_step).seconds;
+    m_waitedBefore += waitedInStep(now);
     m_stepStartBusy = busySeconds(now);
     m_stepHasRows = false;
     m_stepDone = 0;
@@ -113,6 +122,66 @@ void ProgressEstimate::resume(Clock::time_point now)
         m_pausedSeconds += seconds(now - m_pauseStarted);
 }
 
+void ProgressEstimate::workBesideSampled(std::optional<WorkBesideProgress> progress, Clock::time_point now)
+{
+    if (!progress) {
+        m_besideSamples.clear();
+        m_besideFirst.reset();
+        return;
+    }
+    if (!m_besideFirst && progress->fraction > 0)
+        m_besideFirst = progress;
+    if (progress->fraction >= 1) {
+        if (!m_besideEnded)
+            m_besideEndedBusy = busySeconds(now);
+        m_besideEnded = true;
+        m_besideSamples.clear();
+        return;
+    }
+    const double at = seconds(now - m_started);
+    m_besideSamples.push_back({at, *progress});
+    while (m_besideSamples.size() > 2 && at - m_besideSamples[1].at >= BesideWindow)
+        m_besideSamples.pop_front();
+}
+
+double ProgressEstimate::waitedInStep(Clock::time_point now) const
+{
+    if (m_step < 0 || m_step != m_work.stepWaitingForWorkBeside)
+        return 0;
+    if (!m_besideEnded)
+        return m_besideSamples.empty() ? 0 : stepSeconds(now);
+    return std::clamp(m_besideEndedBusy - m_stepStartBusy, 0.0, stepSeconds(now));
+}
+
+std::optional<double> ProgressEstimate::workBesideLeft(double stepsBeforeTheWait) const
+{
+    if (m_besideEnded || m_besideSamples.size() < 2)
+        return std::nullopt;
+    const WorkBesideProgress& first = m_besideSamples.front().progress;
+    const WorkBesideProgress& last = m_besideSamples.back().progress;
+    const double window = m_besideSamples.back().at - m_besideSamples.front().at;
+    if (!m_besideFirst || last.fraction - m_besideFirst->fraction < SmallestBesideFraction ||
+        window < ShortestBesideWindow)
+        return std::nullopt;
+    // Its processor time per part done since it was first seen tells the processor time still to come (what it
+    // took to start, opening its database, is no part of that).
+    const double cpuLeft =
+        (last.cpuSeconds - m_besideFirst->cpuSeconds) * (1 - last.fraction) / (last.fraction - m_besideFirst->fraction);
+    // While the steps run it gets the share of the processor it got lately. Once they are done, and with them the
+    // other work beside them (the reads ahead are taken over by their steps), it gets the share the whole process
+    // had, one processor at most: the threads beside the steps yield to the steps, and the system shares the
+    // processors between programs.
+    const double share = std::max(SmallestBesideShare, (last.cpuSeconds - first.cpuSeconds) / window);
+    const double processShare = (last.processCpuSeconds - first.processCpuSeconds) / window;
+    const double shareAfterTheSteps = std::clamp(processShare, share, 1.0);
+    const double left = cpuLeft <= share * stepsBeforeTheWait
+                            ? cpuLeft / share
+                            : stepsBeforeTheWait + (cpuLeft - share * stepsBeforeTheWait) / shareAfterTheSteps;
+    // The first parts done say little of the rest: the estimate moves from the steps' time to its own gradually.
+    const double weight = std::min(1.0, (last.fraction - m_besideFirst->fraction) / BesidePhaseIn);
+    return stepsBeforeTheWait + weight * (left - stepsBeforeTheWait);
+}
+
 double ProgressEstimate::busySeconds(Clock::time_point now) const
 {
     const double paused = m_pausedSeconds + (m_pauses > 0 ? seconds(now - m_pauseStarted) : 0);
@@ -131,11 +200,13 @@ std::optional<double> ProgressEstimate::secondsLeft(Clock::time_point now) const
 {
     if (!m_planStarted || m_step < 0 || m_step > m_stepCount)
         return std::nullopt;
-    const double done = busySeconds(now) - m_planBusy;
+    // Time spent waiting for the work beside the steps is no work of the steps: it says nothing of their pace.
+    const double waited = waitedInStep(now);
+    const double done = busySeconds(now) - m_planBusy - m_waitedBefore - waited;
     if (done < ShortestMeasuredWork)
         return std::nullopt;
     // The pace: the work done since the plan against what it was expected to take.
-    const double stepWork = stepSeconds(now);
+    const double stepWork = stepSeconds(now) - waited;
     const double paceBefore = (done - stepWork + PriorWork) / (m_expectedDone + PriorWork);
     const double fraction = stepFraction(stepWork, paceBefore);
     const double running = work(m_step).seconds;
@@ -147,10 +218,20 @@ std::optional<double> ProgressEstimate::secondsLeft(Clock::time_point now) const
         const double ownLeft = stepWork * (1 - fraction) / fraction;
         left = fraction * ownLeft + (1 - fraction) * left;
     }
-    double expectedLater = m_step < m_stepCount ? m_work.secondsAfterSteps : 0;
+    // The steps before the one that waits for the work beside them, and that step with the rest.
+    const int waiting = m_work.stepWaitingForWorkBeside;
+    double beforeTheWait = 0;
+    double fromTheWait = m_step < m_stepCount ? m_work.secondsAfterSteps : 0;
     for (int later = m_step + 1; later < m_stepCount; ++later)
-        expectedLater += work(later).seconds;
-    return left + pace * expectedLater;
+        (later < waiting ? beforeTheWait : fromTheWait) += work(later).seconds;
+    if (waiting < 0 || m_step > waiting)
+        return left + pace * (beforeTheWait + fromTheWait);
+    if (m_step < waiting) {
+        const double stepsBefore = left + pace * beforeTheWait;
+        const std::optional<double> beside = workBesideLeft(stepsBefore);
+        return std::max(stepsBefore, beside.value_or(0)) + pace * fromTheWait;
+    }
+    return workBesideLeft(0).value_or(0) + left + pace * fromTheWait;
 }
 
 ProgressReport ProgressEstimate::report(Clock::time_point now) const

@@ -3,6 +3,7 @@
 #include "run/Interaction.h"
 
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,12 +24,24 @@ struct StepWork {
 struct WorkPlan {
     std::vector<StepWork> steps;
     double secondsAfterSteps = 0;
+    // The step that first waits for the work beside the steps to end (the check of the 2023 database); -1: none.
+    int stepWaitingForWorkBeside = -1;
+};
+
+// How far the work beside the steps is that a step waits for: the part done, 0 to 1 (1: it ended), and the
+// processor time it took so far; beside it the processor time of the whole process, which tells what share of the
+// processor that work gets once the steps are done.
+struct WorkBesideProgress {
+    double fraction = 0;
+    double cpuSeconds = 0;
+    double processCpuSeconds = 0;
 };
 
 // Estimates how far a run is and how long it still takes. Work is time spent in the steps, not in the
 // dialogs (paused meanwhile). The time left is the expected work still to do, scaled by how long the work
 // done since the plan took against what it was expected to take. Within a step, the part done follows its
-// rows, or, for a step without rows, the time it took against its expected time.
+// rows, or, for a step without rows, the time it took against its expected time. The step that waits for the work
+// beside the steps starts no earlier than that work is expected to end, and its waiting is no work of the steps.
 class ProgressEstimate {
   public:
     using Clock = std::chrono::steady_clock;
@@ -51,6 +64,9 @@ class ProgressEstimate {
     void pause(Clock::time_point now);
     void resume(Clock::time_point now);
 
+    // Where the work beside the steps is now; nothing while none goes on (or it was given up).
+    void workBesideSampled(std::optional<WorkBesideProgress> progress, Clock::time_point now);
+
     ProgressReport report(Clock::time_point now) const;
 
   private:
@@ -60,6 +76,11 @@ class ProgressEstimate {
     // The part of the running step done, 0 to 1; `pace` is the calibration of the steps finished before it.
     double stepFraction(double stepWork, double pace) const;
     std::optional<double> secondsLeft(Clock::time_point now) const;
+    // Work seconds the running step spent waiting for the work beside the steps.
+    double waitedInStep(Clock::time_point now) const;
+    // Seconds until the work beside the steps ends, when `stepsBeforeTheWait` seconds of steps go before the wait
+    // for it; none when it is not going on or too little of it was seen to judge.
+    std::optional<double> workBesideLeft(double stepsBeforeTheWait) const;
 
     int m_stepCount = 0;
     int m_step = -1;
@@ -85,6 +106,16 @@ class ProgressEstimate {
     double m_planBusy = 0;       // the work before that step
     double m_expectedDone = 0;   // expected seconds of the steps finished since
     mutable double m_lastPercent = 0;
+
+    struct BesideSample {
+        double at = 0; // seconds since the start, dialogs included: the work beside goes on during them
+        WorkBesideProgress progress;
+    };
+    std::deque<BesideSample> m_besideSamples;        // the last few seconds
+    std::optional<WorkBesideProgress> m_besideFirst; // the first sample with some of the work done
+    bool m_besideEnded = false;
+    double m_besideEndedBusy = 0;
+    double m_waitedBefore = 0; // waited by finished steps
 };
 
 // The time left as the front ends show it: "m:ss", or "h:mm:ss" from an hour on.

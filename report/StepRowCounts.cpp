@@ -4,7 +4,6 @@
 #include "run/Conversion.h"
 
 #include <string_view>
-#include <system_error>
 
 namespace pxl::run {
 
@@ -12,13 +11,14 @@ namespace {
 
 constexpr std::string_view TableCopyPrefix = "KopieerTabel ";
 constexpr std::string_view TaxTablePrefix = "ConvertHeffingsTabel ";
+// The step that waits for the check of the 2023 database beside the steps: the time left counts that check's rest.
+constexpr std::string_view StepWaitingForTheChecks = "CompactNewDatabase";
 
 // What a step's time grows with.
 enum class Unit {
     EmployeeRows,      // the 2023 employee rows of the selected employers
     SelectedEmployees, // the selected employees
     TableRows,         // the 2023 rows of the copied table
-    OldDatabaseMiB,    // the size of the 2023 database
 };
 
 struct StepWeight {
@@ -28,9 +28,9 @@ struct StepWeight {
 };
 
 // Seconds per unit of every step that takes long, measured in dry runs of the demo administration of 30
-// employers of 3,000 employees (bench/time_left.cpp prints them again). The compaction waits for the
-// check of the whole 2023 database that runs beside the steps, so its time grows with that database; that
-// check also goes on while the steps work, so the wait grows less than the steps when the machine is busy.
+// employers of 3,000 employees (bench/time_left.cpp prints them again). The compaction's own work (its copy and
+// the check of the copy) grows with the working copy; the wait for the check of the 2023 database beside the steps
+// before it is counted apart, from how far that check is (report/ProgressEstimate.h).
 constexpr StepWeight Weights[] = {
     {"ConvertWerkgevers", Unit::EmployeeRows, 1.0e-5},
     {"ConvertWerknemersgegevens", Unit::EmployeeRows, 5.4e-6},
@@ -43,12 +43,12 @@ constexpr StepWeight Weights[] = {
     {"ConvertKenmerken", Unit::SelectedEmployees, 3.3e-6},
     {"ConvertOpgebouwdeVakantieDagen", Unit::SelectedEmployees, 8.1e-5},
     {"AutonummerTabellenBijwerken", Unit::SelectedEmployees, 1.7e-6},
-    {"CompactNewDatabase", Unit::OldDatabaseMiB, 5.5e-3},
+    {"CompactNewDatabase", Unit::SelectedEmployees, 4.0e-5},
 };
 // Every other step, and what every step takes besides its rows.
 constexpr double ShortStepSeconds = 0.005;
 // The reconciliation of the amounts and the report after the last step, per selected employee.
-constexpr double SecondsAfterStepsPerEmployee = 3.8e-5;
+constexpr double SecondsAfterStepsPerEmployee = 1.05e-4;
 
 long long countRows(db::Connection& connection, const std::string& jetSql)
 {
@@ -98,9 +98,6 @@ WorkPlan expectedStepWork(const std::vector<RunStep>& steps, Conversion& convers
         return countRows(conversion.oldConn,
                          "SELECT Count(*) FROM [" + std::string(step.substr(TableCopyPrefix.size())) + "]");
     };
-    std::error_code noSize;
-    const auto oldBytes = std::filesystem::file_size(conversion.oldConn.file(), noSize);
-    const double oldMiB = noSize ? 0.0 : static_cast<double>(oldBytes) / (1024.0 * 1024.0);
 
     for (std::size_t index = 0; index < steps.size(); ++index) {
         const std::string_view name = steps[index].name;
@@ -113,6 +110,8 @@ WorkPlan expectedStepWork(const std::vector<RunStep>& steps, Conversion& convers
         else if (name.starts_with(TableCopyPrefix))
             work.rows = tableRows(name);
 
+        if (name == StepWaitingForTheChecks)
+            plan.stepWaitingForWorkBeside = static_cast<int>(index);
         work.seconds = ShortStepSeconds;
         if (const StepWeight* weight = weightOf(name)) {
             double units = 0;
@@ -125,9 +124,6 @@ WorkPlan expectedStepWork(const std::vector<RunStep>& steps, Conversion& convers
                 break;
             case Unit::TableRows:
                 units = static_cast<double>(work.rows);
-                break;
-            case Unit::OldDatabaseMiB:
-                units = oldMiB;
                 break;
             }
             work.seconds += units * weight->secondsPerUnit;

@@ -10,7 +10,9 @@
 #include "run/RunMonitor.h"
 #include "run/RunState.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -61,12 +63,22 @@ struct StepTiming {
     double seconds = 0;
 };
 
+// The processor time of a clock of the process (CLOCK_PROCESS_CPUTIME_ID), in seconds.
+inline double cpuSeconds(clockid_t clock)
+{
+    timespec used{};
+    if (clock_gettime(clock, &used) != 0)
+        return 0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
+}
+
 // Everything a step of a run reaches: the run state, the person in front of it and the three databases.
 struct Conversion {
     Conversion(RunState& runState, Interaction& ui, ConversionSettings runSettings)
         : state(runState), settings(std::move(runSettings)), monitor(ui), interaction(monitor)
     {
         monitor.setCancelFlag(&state.Annuleren);
+        monitor.setWorkBeside([this] { return integrityCheckProgress(); });
     }
 
     RunState& state;
@@ -111,6 +123,9 @@ struct Conversion {
     std::shared_ptr<wagecomponents::FondsDeelnamesVooruit> fondsDeelnamesVooruit;
     // The time of every step the last run finished, in run order; for reports and benchmarks.
     std::vector<StepTiming> stepTimings;
+    // How long the last run waited for the checks beside the steps before the working copy could leave; for
+    // benchmarks.
+    double secondsWaitedForChecks = 0;
     // While a run goes: what a statement on a connection of its own (the compaction's) asks every few thousand
     // instructions; true interrupts the statement because the user cancelled. Empty outside a run.
     std::function<bool()> statementWatch;
@@ -137,12 +152,30 @@ struct Conversion {
     // the caller then finds the cancel flag set.
     void waitForChecksBeside()
     {
+        const auto start = std::chrono::steady_clock::now();
+        struct Timed {
+            double& seconds;
+            std::chrono::steady_clock::time_point start;
+            ~Timed() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+        } timed{secondsWaitedForChecks, start};
         const auto keepWaiting = this->keepWaiting();
         bool waited = integrityCheck.waitUntilPassed(keepWaiting);
         for (db::BackgroundIntegrityCheck& check : valueChecks)
             waited = waited && check.waitUntilPassed(keepWaiting);
         if (!waited)
             abandonChecksBeside();
+    }
+
+    // How far the check of the whole 2023 database is, for the time left; nothing while none runs.
+    std::optional<WorkBesideProgress> integrityCheckProgress()
+    {
+        const auto progress = integrityCheck.progress();
+        if (!progress)
+            return std::nullopt;
+        const double fraction =
+            progress->ended ? 1.0
+                            : std::min(0.99, db::integrityCheckFraction(progress->bytesRead, progress->fileBytes));
+        return WorkBesideProgress{fraction, progress->cpuSeconds, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID)};
     }
 
     // Stops the checks of the 2023 database running beside the steps without waiting for their outcome: for a

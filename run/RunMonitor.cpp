@@ -84,6 +84,8 @@ void RunMonitor::stepFailed(const std::string& name)
 void RunMonitor::reportProgress()
 {
     m_lastReport = Clock::now();
+    if (m_workBeside)
+        m_estimate.workBesideSampled(m_workBeside(), m_lastReport);
     ProgressReport report = m_estimate.report(m_lastReport);
     if (m_stopped || (m_cancelFlag && *m_cancelFlag)) {
         // A cancelled or failed run has no time left, and the steps it skips on its way out fill no bar.

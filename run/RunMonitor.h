@@ -5,6 +5,8 @@
 #include "run/Interaction.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace pxl::run {
@@ -20,6 +22,11 @@ class RunMonitor : public Interaction {
     // The run's cancel flag: once it is set, error dialogs of steps are logged but not shown.
     void setCancelFlag(const bool* flag) { m_cancelFlag = flag; }
     ProgressEstimate& estimate() { return m_estimate; }
+    // Where the work beside the steps that a step waits for is; asked at every progress report.
+    void setWorkBeside(std::function<std::optional<WorkBesideProgress>()> progress)
+    {
+        m_workBeside = std::move(progress);
+    }
 
     // From the run driver.
     void stepsStarting(int stepCount);
@@ -58,6 +65,7 @@ class RunMonitor : public Interaction {
 
     Interaction& m_frontEnd;
     const bool* m_cancelFlag = nullptr;
+    std::function<std::optional<WorkBesideProgress>()> m_workBeside;
     RunLog m_log;
     ProgressEstimate m_estimate;
     std::string m_status;

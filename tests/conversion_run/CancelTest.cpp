@@ -1,6 +1,8 @@
 #include "EngineRun.h"
 #include "db/DbError.h"
 #include "run/CancelWatch.h"
+#include "support/DatabaseFileChecks.h"
+#include "support/SlowReadsBeside.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
@@ -189,6 +191,29 @@ TEST_F(CancelInAStepTest, AnnuleerDuringTheFinalCompactionStopsTheCompaction)
     EXPECT_TRUE(std::none_of(ui.messages.begin(), ui.messages.end(),
                              [](const auto& message) { return message.kind == "error"; }));
     expectNewDatabaseUntouched();
+}
+
+// The check of the 2023 database beside the steps walks its pages in one call of SQLite's that heeds no interrupt,
+// for a minute on a year of payroll history: a cancel ends the run without waiting for the rest of that walk.
+TEST_F(CancelInAStepTest, AnnuleerWhileTheCheckOfThe2023DatabaseWalksItsPagesDoesNotWaitForTheWalk)
+{
+    typicalAdministration();
+    RunFolders::exec(folders.oldDatabase(),
+                     "CREATE TABLE Opvulling (Tekst TEXT); WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                     "FROM n WHERE x < 3000) INSERT INTO Opvulling SELECT printf('%300d', x) FROM n;");
+    const long pages = std::stol(queryColumn(folders.oldDatabase(), "PRAGMA page_count").at(0));
+    typicalSelections(ui);
+    pressAnnuleerWhen(ui, state, [](const auto& statuses) { return lastStatusStartsWith(statuses, "Werkgever ("); });
+
+    {
+        const SlowReadsBeside slowDisk(folders.oldDatabase(), std::chrono::milliseconds(100));
+        EXPECT_EQ(start(), RunOutcome::Cancelled) << fatalMessage();
+        EXPECT_LT(SlowReadsBeside::readsBeside(), pages / 4) << "the run waited for the walk to end";
+    }
+    EXPECT_TRUE(std::none_of(ui.messages.begin(), ui.messages.end(),
+                             [](const auto& message) { return message.kind == "error"; }));
+    expectNewDatabaseUntouched();
+    expectInputsUntouched();
 }
 
 // While a long statement of a step runs, the front end keeps handling its input; a cancel pressed then stops

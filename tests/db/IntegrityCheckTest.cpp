@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "support/DatabaseFileChecks.h"
+#include "support/SlowReadsBeside.h"
 #include "support/SqliteFile.h"
 #include "support/TempDir.h"
 
@@ -174,6 +175,48 @@ TEST_F(IntegrityCheckTest, GivingUpACheckInterruptsIt)
 
     check.start(sound);
     EXPECT_TRUE(check.waitUntilPassed([] { return true; }));
+}
+
+// SQLite walks the pages of a database in one call that heeds no interrupt; giving the check up must not wait for
+// the rest of that walk (a minute on a year of payroll history), nor may the thread read on afterwards.
+TEST_F(IntegrityCheckTest, GivingUpACheckEndsItsPageWalkAtTheNextRead)
+{
+    const fs::path large = dir / "groot.mdb";
+    test::createSqliteFile(large, "PRAGMA page_size=4096; CREATE TABLE Rommel (Tekst TEXT);"
+                                  "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 6000) "
+                                  "INSERT INTO Rommel SELECT printf('%300d', x) FROM n;");
+    const long pages = static_cast<long>(fs::file_size(large) / 4096);
+    ASSERT_GT(pages, 400);
+
+    const test::SlowReadsBeside slowDisk(large, std::chrono::milliseconds(5));
+    db::BackgroundIntegrityCheck check;
+    check.start(large);
+    while (test::SlowReadsBeside::readsBeside() < 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto progress = check.progress();
+    ASSERT_TRUE(progress);
+    EXPECT_FALSE(progress->ended);
+    EXPECT_GT(progress->bytesRead, 0);
+    EXPECT_EQ(progress->fileBytes, static_cast<std::int64_t>(fs::file_size(large)));
+
+    check.abandon();
+    const long readsAtTheEnd = test::SlowReadsBeside::readsBeside();
+    EXPECT_LT(readsAtTheEnd, pages / 2) << "the walk went on to its end";
+    EXPECT_FALSE(check.progress()) << "an abandoned check tells no progress";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(test::SlowReadsBeside::readsBeside(), readsAtTheEnd) << "the thread read on after it was given up";
+    EXPECT_NO_THROW(check.waitUntilPassed());
+}
+
+// The part of the check done follows its reads: the walk reads the file once, the comparison of the indexes more.
+TEST(IntegrityCheckFractionTest, GrowsWithTheReadsUpToTheWholeCheck)
+{
+    const std::int64_t file = 1000;
+    EXPECT_EQ(db::integrityCheckFraction(0, file), 0.0);
+    EXPECT_LT(db::integrityCheckFraction(file / 2, file), db::integrityCheckFraction(file, file));
+    EXPECT_LT(db::integrityCheckFraction(file, file), db::integrityCheckFraction(2 * file, file));
+    EXPECT_EQ(db::integrityCheckFraction(10 * file, file), 1.0);
+    EXPECT_EQ(db::integrityCheckFraction(500, 0), 0.0) << "a file whose size is unknown";
 }
 
 } // namespace

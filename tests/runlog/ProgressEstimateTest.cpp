@@ -131,6 +131,49 @@ TEST_F(ProgressEstimateTest, ThePercentageNeverGoesBack)
     EXPECT_GE(slow, fast);
 }
 
+// The last step waits for the check of the 2023 database beside the steps: its start is when that check ends, by
+// the processor time the check took per part done and the share of the processor it gets, which grows to the
+// process's share once the steps are done.
+TEST_F(ProgressEstimateTest, TheStepThatWaitsForTheWorkBesideStartsWhenThatWorkEnds)
+{
+    estimate.plan({{{0, 0}, {1000, 2.0}, {0, 1.0}, {3000, 4.0}}, 1.0, 3});
+    estimate.workBesideSampled(run::WorkBesideProgress{0.05, 0.1, 0.3}, at(200));
+    estimate.stepStarted(1, "Werknemers", at(200));
+    estimate.rowsDone(1000, 1000);
+    estimate.stepFinished(at(2200));
+    estimate.stepStarted(2, "Kort", at(2200));
+    // 0.3 s of processor for 15 %: 1.7 s to come, at a tenth of a processor during the last step before the wait
+    // and at the process's 0.8 after it.
+    estimate.workBesideSampled(run::WorkBesideProgress{0.15, 0.3, 1.9}, at(2200));
+    EXPECT_NEAR(left(2200), 1.0 + (1.7 - 0.1) / 0.8 + 4.0 + 1.0, 1e-9);
+
+    estimate.stepFinished(at(3200));
+    estimate.stepStarted(3, "Comprimeren", at(3200));
+    // Over the last 4 s: the check 0.225 of a processor, the process 1.5, of which it can take one.
+    estimate.workBesideSampled(run::WorkBesideProgress{0.5, 1.0, 6.3}, at(4200));
+    EXPECT_NEAR(left(4200), 1.0 / 1.0 + 4.0 + 1.0, 1e-9) << "the step's own work starts after the wait";
+
+    // The wait says nothing of the steps' pace: the step's own work is timed from the end of the wait.
+    estimate.workBesideSampled(run::WorkBesideProgress{1.0, 1.9, 7.3}, at(5200));
+    EXPECT_NEAR(left(6200), 3.0 + 1.0, 1e-9);
+}
+
+TEST_F(ProgressEstimateTest, WorkBesideThatEndsBeforeTheStepsLeavesTheirTimeAsItWas)
+{
+    estimate.plan({{{0, 0}, {1000, 2.0}, {0, 1.0}, {3000, 4.0}}, 1.0, 3});
+    estimate.workBesideSampled(run::WorkBesideProgress{0.1, 0.1}, at(200));
+    estimate.stepStarted(1, "Werknemers", at(200));
+    estimate.rowsDone(500, 1000);
+    estimate.workBesideSampled(run::WorkBesideProgress{0.9, 0.9}, at(1200));
+    EXPECT_NEAR(left(1200), 7.0, 1e-9) << "too short a look at the work beside to judge";
+    estimate.workBesideSampled(run::WorkBesideProgress{1.0, 1.0}, at(1300));
+    estimate.rowsDone(550, 1000);
+    EXPECT_NEAR(left(1300), 6.9, 1e-9);
+    estimate.workBesideSampled(std::nullopt, at(1400));
+    estimate.rowsDone(600, 1000);
+    EXPECT_NEAR(left(1400), 6.8, 1e-9) << "work beside given up";
+}
+
 TEST(ProgressEstimateBeforeThePlan, GoesByStepsWithoutATimeLeft)
 {
     ProgressEstimate estimate;
