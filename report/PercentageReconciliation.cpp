@@ -38,19 +38,25 @@ struct EmployeePercentages {
     PercentageSum written;
 };
 
-// Employer 2023, employee, 2024 column and number of the wage component.
-using PercentageKey = std::tuple<int, int, int, int>;
+// Employee, 2024 column and number of the wage component, within one employer.
+using PercentageKey = std::tuple<int, int, int>;
 
+// Compares employer by employer, so that only one employer's lines are held at a time.
 class PercentageComparison {
   public:
-    explicit PercentageComparison(Conversion& conversion) : m_conversion(conversion) {}
+    explicit PercentageComparison(Conversion& conversion)
+        : m_conversion(conversion),
+          m_written(conversion.newConn.handle(),
+                    "SELECT Werknemersnummer, Kolomnummer, Looncomponentnummer, COUNT(*), TOTAL(Percentage), "
+                    "MIN(IFNULL(Percentage, 0)), MAX(IFNULL(Percentage, 0)) FROM HeffingsRegels WHERE "
+                    "Werkgeversnummer = ?1 AND IFNULL(Fondsnummer, 0) = 0 GROUP BY 1, 2, 3")
+    {
+    }
 
     void compare(MoneyReconciliation& money)
     {
-        takeSteps();
-        sumWritten();
         for (EmployerMoney& employer : money.employers)
-            fill(employer, money.findings);
+            fill(employer, linesOf(employer), money.findings);
     }
 
   private:
@@ -59,11 +65,17 @@ class PercentageComparison {
         return m_conversion.state.IsGeselecteerd(werkgever, -1) && m_conversion.state.IsGeselecteerd(werkgever, werknemer);
     }
 
-    // What the tax-line step summed while it wrote its lines: last year's percentages and the ones it wrote.
-    void takeSteps()
+    // The employer's lines on both sides: what the tax-line step summed while it wrote them (last year's
+    // percentages and the ones it wrote), and what the working copy holds.
+    std::map<PercentageKey, EmployeePercentages> linesOf(const EmployerMoney& employer)
     {
-        for (const auto& [key, step] : m_conversion.stepAmounts.taxLinePercentages) {
-            PercentageSum& sum = m_lines[key].taken;
+        std::map<PercentageKey, EmployeePercentages> lines;
+        const auto& steps = m_conversion.stepAmounts.taxLinePercentages;
+        for (auto it = steps.lower_bound({employer.employer2023, INT32_MIN, INT32_MIN, INT32_MIN});
+             it != steps.end() && std::get<0>(it->first) == employer.employer2023; ++it) {
+            const auto& [werkgever, werknemer, column2024, number2024] = it->first;
+            const TaxLinePercentages& step = it->second;
+            PercentageSum& sum = lines[{werknemer, column2024, number2024}].taken;
             sum.column2023 = step.column2023;
             sum.number2023 = step.number2023;
             sum.rows = step.rows;
@@ -72,38 +84,30 @@ class PercentageComparison {
             sum.lowest = step.lowest2023;
             sum.highest = step.highest2023;
         }
-    }
-
-    void sumWritten()
-    {
-        db::Statement lines(m_conversion.newConn.handle(),
-                            "SELECT Werkgeversnummer, Werknemersnummer, Kolomnummer, Looncomponentnummer, COUNT(*), "
-                            "TOTAL(Percentage), MIN(IFNULL(Percentage, 0)), MAX(IFNULL(Percentage, 0)) FROM "
-                            "HeffingsRegels WHERE IFNULL(Fondsnummer, 0) = 0 GROUP BY 1, 2, 3, 4");
-        while (lines.step()) {
-            const int nieuw = sqlite3_column_int(lines.handle(), 0);
-            const int oud = m_conversion.state.GetOldWGNummer(nieuw);
-            const int werknemer = sqlite3_column_int(lines.handle(), 1);
-            if (oud < 0 || m_conversion.state.GetNewWGNummer(oud) != nieuw || !taken(oud, werknemer))
+        m_written.reset();
+        m_written.bind(1, std::int64_t{employer.employer2024});
+        sqlite3_stmt* row = m_written.handle();
+        while (m_written.step()) {
+            const int werknemer = sqlite3_column_int(row, 0);
+            if (!taken(employer.employer2023, werknemer))
                 continue;
-            PercentageSum& sum = m_lines[{oud, werknemer, sqlite3_column_int(lines.handle(), 2),
-                                          sqlite3_column_int(lines.handle(), 3)}]
-                                     .written;
-            sum.rows = sqlite3_column_int64(lines.handle(), 4);
-            sum.total = sqlite3_column_double(lines.handle(), 5);
-            sum.lowest = sqlite3_column_double(lines.handle(), 6);
-            sum.highest = sqlite3_column_double(lines.handle(), 7);
+            PercentageSum& sum = lines[{werknemer, sqlite3_column_int(row, 1), sqlite3_column_int(row, 2)}].written;
+            sum.rows = sqlite3_column_int64(row, 3);
+            sum.total = sqlite3_column_double(row, 4);
+            sum.lowest = sqlite3_column_double(row, 5);
+            sum.highest = sqlite3_column_double(row, 6);
         }
+        return lines;
     }
 
-    void fill(EmployerMoney& employer, std::vector<MoneyFinding>& findings) const
+    static void fill(EmployerMoney& employer, const std::map<PercentageKey, EmployeePercentages>& lines,
+                     std::vector<MoneyFinding>& findings)
     {
         std::map<std::pair<int, int>, PercentageLine> kinds; // by 2024 wage component
-        for (auto it = m_lines.lower_bound({employer.employer2023, INT32_MIN, INT32_MIN, INT32_MIN});
-             it != m_lines.end() && std::get<0>(it->first) == employer.employer2023; ++it) {
-            const auto& [werkgever, werknemer, column2024, number2024] = it->first;
-            const PercentageSum& taken = it->second.taken;
-            const PercentageSum& written = it->second.written;
+        for (const auto& [key, sides] : lines) {
+            const auto& [werknemer, column2024, number2024] = key;
+            const PercentageSum& taken = sides.taken;
+            const PercentageSum& written = sides.written;
             PercentageLine& line = kinds[{column2024, number2024}];
             const bool first = line.rows == 0 && line.total2023 == 0 && line.rule.empty();
             if (first) {
@@ -145,7 +149,7 @@ class PercentageComparison {
     }
 
     Conversion& m_conversion;
-    std::map<PercentageKey, EmployeePercentages> m_lines;
+    db::Statement m_written;
 };
 
 } // namespace
