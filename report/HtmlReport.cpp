@@ -137,18 +137,22 @@ ReportFacts reportFacts(const Conversion& conversion)
 
 std::string htmlReport(const Reconciliation& reconciliation, const ReportFacts& facts)
 {
-    std::string employers;
+    // One string appended to, section by section: the document of a large administration runs to megabytes, and
+    // joining its parts with + would hold it several times over.
+    std::string document = std::string("<!DOCTYPE html>\n<html lang=\"nl\"><head><meta charset=\"utf-8\">") +
+                           HtmlReportGenerator +
+                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                           "<title>Conversierapport " + html(facts.started) + "</title><style>" + Style +
+                           "</style></head><body>";
+    document += page(facts, "<h1>Conversierapport Paxelon 2023 → 2024</h1>" + findingsSection(reconciliation.money) +
+                                runSection(facts, reconciliation) + employerMappingSection(reconciliation.money) +
+                                warningsSection(reconciliation), true);
     for (const EmployerMoney& employer : reconciliation.money.employers)
-        employers += page(facts, employerSection(employer, reconciliation.money));
-    return std::string("<!DOCTYPE html>\n<html lang=\"nl\"><head><meta charset=\"utf-8\">") + HtmlReportGenerator +
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>Conversierapport " + html(facts.started) + "</title><style>" + Style +
-           "</style></head><body>" +
-           page(facts, "<h1>Conversierapport Paxelon 2023 → 2024</h1>" + findingsSection(reconciliation.money) +
-                           runSection(facts, reconciliation) + employerMappingSection(reconciliation.money) +
-                           warningsSection(reconciliation), true) +
-           employers + page(facts, tablesSection(reconciliation)) + page(facts, stepsSection(reconciliation)) +
-           "</body></html>\n";
+        document += page(facts, employerSection(employer, reconciliation.money));
+    document += page(facts, tablesSection(reconciliation));
+    document += page(facts, stepsSection(reconciliation));
+    document += "</body></html>\n";
+    return document;
 }
 
 std::string htmlReportName(std::chrono::system_clock::time_point started)

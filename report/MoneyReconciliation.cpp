@@ -44,14 +44,20 @@ class MoneyComparison {
   public:
     explicit MoneyComparison(Conversion& conversion) : m_conversion(conversion), m_sources(moneySources()) {}
 
+    // Employer by employer, so that only one employer's employees are held at a time.
     MoneyReconciliation compare()
     {
-        sumTaken();
-        sumWritten();
+        prepareTaken();
+        prepareWritten();
         MoneyReconciliation money;
         money.computed = true;
-        for (const TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers)
+        for (const TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers) {
+            m_amounts.clear();
+            m_leftBehind.clear();
+            sumTaken(werkgever.Werkgeversnummer);
+            sumWritten(werkgever.NieuwWerkgeversnummer);
             money.employers.push_back(employerMoney(werkgever, money.findings));
+        }
         reconcilePercentages(m_conversion, money);
         reconcileHolidays(m_conversion, money);
         return money;
@@ -71,7 +77,7 @@ class MoneyComparison {
     // The newest 2023 row of every employee, in the order the steps read an employee's versions (of rows equal
     // in their dates the one a backward walk over the version index meets first: the last stored), or every row
     // of the newest version where the step takes them all; only among the rows the step chooses from.
-    void sumTaken()
+    void prepareTaken()
     {
         using Selection = std::tuple<std::string, std::string, std::string, std::string>;
         std::map<Selection, std::vector<std::size_t>> byTable;
@@ -89,10 +95,10 @@ class MoneyComparison {
             for (std::size_t i : indexes)
                 sql += std::string(", ") + m_sources[i].expression2023 + ", " +
                        (m_sources[i].dropped2023 ? m_sources[i].dropped2023 : "0");
-            // Every employee of the table, from its version index; per employee the newest version is found by a
+            // Every employee of the employer, from the version index; per employee the newest version is found by a
             // backward walk over that index, and only the rows taken are read whole.
             const std::string employees = "(SELECT DISTINCT Werkgeversnummer AS wg, Werknemersnummer AS wn FROM " +
-                                          quoted + " WHERE typeof(Werkgeversnummer) = 'integer' AND "
+                                          quoted + " WHERE Werkgeversnummer = ?1 AND "
                                           "typeof(Werknemersnummer) = 'integer') e";
             const std::string ofEmployee =
                 " FROM " + quoted + " WHERE Werkgeversnummer = e.wg AND Werknemersnummer = e.wn" + chosen;
@@ -104,7 +110,16 @@ class MoneyComparison {
                        " LIMIT 1) AS newest FROM " + employees + ") n CROSS JOIN " + quoted +
                        " AS taken ON taken.Werkgeversnummer = n.wg AND taken.Werknemersnummer = n.wn AND taken." +
                        newestOf + " = n.newest" + chosen;
-            db::Statement statement(m_conversion.oldConn.handle(), sql);
+            m_taken.push_back({indexes, db::Statement(m_conversion.oldConn.handle(), sql)});
+        }
+    }
+
+    // The amounts the steps took of one 2023 employer's employees.
+    void sumTaken(int werkgever)
+    {
+        for (auto& [indexes, statement] : m_taken) {
+            statement.reset();
+            statement.bind(1, std::int64_t{werkgever});
             while (statement.step()) {
                 const EmployeeKey key{sqlite3_column_int(statement.handle(), 0),
                                       sqlite3_column_int(statement.handle(), 1)};
@@ -134,7 +149,7 @@ class MoneyComparison {
             amounts[indexes[column]] += sqlite3_column_double(statement.handle(), static_cast<int>(2 * column) + 2);
     }
 
-    void sumWritten()
+    void prepareWritten()
     {
         std::map<std::string, std::vector<std::size_t>> byTable;
         for (std::size_t i = 0; i < m_sources.size(); ++i)
@@ -143,8 +158,17 @@ class MoneyComparison {
             std::string sql = "SELECT Werkgeversnummer, Werknemersnummer, COUNT(*)";
             for (std::size_t i : indexes)
                 sql += std::string(", TOTAL(\"") + m_sources[i].column2024 + "\")";
-            sql += " FROM \"" + table + "\" GROUP BY Werkgeversnummer, Werknemersnummer";
-            db::Statement statement(m_conversion.newConn.handle(), sql);
+            sql += " FROM \"" + table + "\" WHERE Werkgeversnummer = ?1 GROUP BY Werkgeversnummer, Werknemersnummer";
+            m_written.push_back({indexes, db::Statement(m_conversion.newConn.handle(), sql)});
+        }
+    }
+
+    // The amounts the working copy holds for one 2024 employer's employees.
+    void sumWritten(int werkgever)
+    {
+        for (auto& [indexes, statement] : m_written) {
+            statement.reset();
+            statement.bind(1, std::int64_t{werkgever});
             while (statement.step()) {
                 const int nieuw = sqlite3_column_int(statement.handle(), 0);
                 const int oud = m_conversion.state.GetOldWGNummer(nieuw);
@@ -240,8 +264,12 @@ class MoneyComparison {
     Conversion& m_conversion;
     mutable std::optional<EmployeesWhoLeft> m_employeesWhoLeft;
     std::span<const MoneySource> m_sources;
-    std::map<EmployeeKey, EmployeeAmounts> m_amounts;
-    // Per 2023 employer and reason, the amounts of its employees left behind, one per money source.
+    // The statements that sum one employer's amounts, each with the money sources it sums.
+    std::vector<std::pair<std::vector<std::size_t>, db::Statement>> m_taken;
+    std::vector<std::pair<std::vector<std::size_t>, db::Statement>> m_written;
+    std::map<EmployeeKey, EmployeeAmounts> m_amounts; // of the employer being compared
+    // Per 2023 employer and reason, the amounts of its employees left behind, one per money source (of the employer
+    // being compared).
     std::map<std::pair<int, std::string>, std::vector<double>> m_leftBehind;
 };
 
