@@ -51,12 +51,15 @@ class MoneyComparison {
         prepareWritten();
         MoneyReconciliation money;
         money.computed = true;
+        // How far the comparison is, for the time left: the amounts, then the percentages, employer by employer.
+        const auto employers = static_cast<long long>(m_conversion.state.GeselecteerdeWerkgevers.size());
         for (const TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers) {
             m_amounts.clear();
             m_leftBehind.clear();
             sumTaken(werkgever.Werkgeversnummer);
             sumWritten(werkgever.NieuwWerkgeversnummer);
             money.employers.push_back(employerMoney(werkgever, money.findings));
+            m_conversion.interaction.setRowProgress(static_cast<long long>(money.employers.size()), 2 * employers);
         }
         reconcilePercentages(m_conversion, money);
         reconcileHolidays(m_conversion, money);

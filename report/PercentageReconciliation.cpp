@@ -55,8 +55,13 @@ class PercentageComparison {
 
     void compare(MoneyReconciliation& money)
     {
-        for (EmployerMoney& employer : money.employers)
+        // The second half of the comparison's progress, after the amounts of every employer.
+        const auto employers = static_cast<long long>(money.employers.size());
+        long long done = employers;
+        for (EmployerMoney& employer : money.employers) {
             fill(employer, linesOf(employer), money.findings);
+            m_conversion.interaction.setRowProgress(++done, 2 * employers);
+        }
     }
 
   private:
