@@ -41,14 +41,14 @@ constexpr StepWeight Weights[] = {
     {"KopieerTabel ", Unit::TableRows, 5.0e-6},
     {"ConvertRekeningen RekeningenWN", Unit::SelectedEmployees, 1.4e-6},
     {"ConvertKenmerken", Unit::SelectedEmployees, 3.3e-6},
-    {"ConvertOpgebouwdeVakantieDagen", Unit::SelectedEmployees, 8.1e-5},
+    {"ConvertOpgebouwdeVakantieDagen", Unit::SelectedEmployees, 5.5e-5},
     {"AutonummerTabellenBijwerken", Unit::SelectedEmployees, 1.7e-6},
     {"CompactNewDatabase", Unit::SelectedEmployees, 4.0e-5},
 };
 // Every other step, and what every step takes besides its rows.
 constexpr double ShortStepSeconds = 0.005;
 // The reconciliation of the amounts and the report after the last step, per selected employee.
-constexpr double SecondsAfterStepsPerEmployee = 1.05e-4;
+constexpr double SecondsAfterStepsPerEmployee = 6.1e-5;
 
 long long countRows(db::Connection& connection, const std::string& jetSql)
 {
