@@ -25,12 +25,16 @@ using StatementWatch = std::function<bool()>;
 // Runs `work` on a read-only connection of `file` on a thread of its own while the run waits, answering its
 // user: part of SQLite's work here is one call that does not hand control back for a second or more (the sort of
 // an index, the page walk of the check). A cancel gives the work up at once.
-void onAThreadOfItsOwn(const fs::path& file, BackgroundIntegrityCheck::Check work, const StatementWatch& watch)
+// `meanwhile` runs on the run's thread while the work goes on.
+void onAThreadOfItsOwn(const fs::path& file, BackgroundIntegrityCheck::Check work, const StatementWatch& watch,
+                       const std::function<void()>& meanwhile = {})
 {
     if (watch && watch())
         throw DbError("interrupted");
     BackgroundIntegrityCheck thread;
     thread.start(file, std::move(work), false);
+    if (meanwhile)
+        meanwhile();
     if (!watch)
         thread.waitUntilPassed();
     else if (!thread.waitUntilPassed([&watch] { return !watch(); }))
@@ -39,7 +43,8 @@ void onAThreadOfItsOwn(const fs::path& file, BackgroundIntegrityCheck::Check wor
 
 // SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database. The
 // run's connections are closed meanwhile, and its lock on the 2024 database keeps others out.
-void vacuumInto(const fs::path& source, const fs::path& target, const StatementWatch& watch)
+void vacuumInto(const fs::path& source, const fs::path& target, const StatementWatch& watch,
+                const std::function<void()>& meanwhile)
 {
     onAThreadOfItsOwn(
         source,
@@ -48,7 +53,7 @@ void vacuumInto(const fs::path& source, const fs::path& target, const StatementW
             vacuum.bindNamed("target", target.string());
             vacuum.step();
         },
-        watch);
+        watch, meanwhile);
 }
 
 // The database that is about to replace the 2024 database is checked as a whole, indexes included: a write
@@ -78,13 +83,14 @@ bool removeAnswering(const fs::path& file, const StatementWatch& watch)
     return removal.get();
 }
 
-void compact(const fs::path& folder, CompactionMoment moment, const StatementWatch& watch)
+void compact(const fs::path& folder, CompactionMoment moment, const StatementWatch& watch,
+             const std::function<void()>& whileCopying)
 {
     const bool atEnd = moment == CompactionMoment::EndOfRun;
     const fs::path workingCopy = folder / WorkingCopyName;
     const fs::path target = folder / CompactionTargetName;
 
-    vacuumInto(workingCopy, target, watch);
+    vacuumInto(workingCopy, target, watch, whileCopying);
     if (atEnd && !fs::exists(target))
         throw DbError("Kon database niet comprimerem. ");
     if (atEnd)
@@ -119,10 +125,10 @@ std::string compactionCause(const fs::path& folder, const std::exception& error)
 
 } // namespace
 
-void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment)
+void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment, const std::function<void()>& whileCopying)
 {
     try {
-        compact(conversion.settings.newFolder, moment, conversion.statementWatch);
+        compact(conversion.settings.newFolder, moment, conversion.statementWatch, whileCopying);
     } catch (const std::exception& error) {
         // A cancel interrupted the compaction: the run ends as cancelled, with nothing to report.
         if (conversion.state.Annuleren)
@@ -133,7 +139,7 @@ void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment)
     }
 }
 
-void CompactNewDatabase(run::Conversion& conversion)
+void CompactNewDatabase(run::Conversion& conversion, const std::function<void()>& readWhileCompacting)
 {
     if (conversion.state.Annuleren)
         return;
@@ -143,13 +149,30 @@ void CompactNewDatabase(run::Conversion& conversion)
     if (conversion.state.Annuleren)
         return;
     try {
-        conversion.oldConn.close();
+        // The run's own connection holds the working copy's write lock, which would keep the copy out.
         conversion.newConn.close();
+        if (readWhileCompacting)
+            openWorkingCopyForReading(conversion);
+        else
+            conversion.oldConn.close();
         if (!removeQuietly(conversion.settings.newFolder / CompactionTargetName))
             throw DbError(withFileCause(NoWriteRights, conversion.settings.newFolder / CompactionTargetName,
                                         "kon niet verwijderd worden"));
         conversion.status("Databases comprimeren...");
-        compactWorkingCopy(conversion, CompactionMoment::EndOfRun);
+        compactWorkingCopy(conversion, CompactionMoment::EndOfRun, [&conversion, &readWhileCompacting] {
+            if (!readWhileCompacting)
+                return;
+            // The working copy is removed once it is copied: nothing may hold it open by then.
+            try {
+                readWhileCompacting();
+            } catch (...) {
+                conversion.oldConn.close();
+                conversion.newConn.close();
+                throw;
+            }
+            conversion.oldConn.close();
+            conversion.newConn.close();
+        });
     } catch (...) {
         try {
             openOldDatabase(conversion);

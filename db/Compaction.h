@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 
+#include <functional>
 #include <string>
 
 namespace pxl::run {
@@ -23,11 +24,14 @@ public:
 };
 
 // Rewrites the working copy "rivmot2.mdb" compactly through "rivmot3.mdb". The connections on the
-// working copy and the 2023 database must be closed. On failure shows the error dialog and raises
-// CompactionFailed.
-void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment);
+// working copy and the 2023 database must be closed by the time the copy is written; `whileCopying` runs on the
+// run's thread while it is. On failure shows the error dialog and raises CompactionFailed.
+void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment,
+                        const std::function<void()>& whileCopying = {});
 
-// Last step of a run: compacts the working copy and opens the databases again.
-void CompactNewDatabase(run::Conversion& conversion);
+// Last step of a run: compacts the working copy and opens the databases again. `readWhileCompacting` runs
+// while the compacted copy is written, with the 2023 database and the finished working copy open for reading
+// only: the processor that the copy leaves free does the run's reading of its result meanwhile.
+void CompactNewDatabase(run::Conversion& conversion, const std::function<void()>& readWhileCompacting = {});
 
 } // namespace pxl::db

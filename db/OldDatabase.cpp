@@ -37,10 +37,14 @@ const char* const ImportStatus = "PXL 2023 database (Jet) inlezen...";
 
 std::string groupedNumber(std::int64_t number)
 {
-    std::string digits = std::to_string(number);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ".");
-    return digits;
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (std::size_t at = 0; at < digits.size(); ++at) {
+        if (at > 0 && (digits.size() - at) % 3 == 0)
+            grouped += '.';
+        grouped += digits[at];
+    }
+    return grouped;
 }
 
 // The private SQLite file a run imports into, made anew (never one that is there) with the 2023 schema, written

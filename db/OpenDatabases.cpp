@@ -157,6 +157,12 @@ void openWorkingCopy(run::Conversion& conversion)
     conversion.newConn.setFastWrites();
 }
 
+void openWorkingCopyForReading(run::Conversion& conversion)
+{
+    ConnectDatabase(conversion.newConn, (conversion.settings.newFolder / WorkingCopyName).string(),
+                    conversion.settings.databasePassword, "Read");
+}
+
 void OpenDatabases(run::Conversion& conversion)
 {
     if (conversion.state.Annuleren)

@@ -36,6 +36,9 @@ void OpenNewPXLDatabase(run::Conversion& conversion);
 // Opens the working copy of a run on the conversion's new-database connection, set for fast writing.
 void openWorkingCopy(run::Conversion& conversion);
 
+// Opens the working copy for reading only, beside other readers of it.
+void openWorkingCopyForReading(run::Conversion& conversion);
+
 // Opens the 2023 database on the conversion's old-database connection.
 void openOldDatabase(run::Conversion& conversion);
 

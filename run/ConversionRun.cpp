@@ -183,6 +183,29 @@ void writeConversionReport(Conversion& conversion)
     }
 }
 
+// Detaches the run's usage counters from its connections for a while.
+class UsageCountersSuspended {
+  public:
+    explicit UsageCountersSuspended(Conversion& conversion)
+        : m_conversion(conversion), m_old(conversion.oldConn.usageCounter()), m_new(conversion.newConn.usageCounter())
+    {
+        m_conversion.oldConn.setUsageCounter(nullptr);
+        m_conversion.newConn.setUsageCounter(nullptr);
+    }
+    ~UsageCountersSuspended()
+    {
+        m_conversion.oldConn.setUsageCounter(m_old);
+        m_conversion.newConn.setUsageCounter(m_new);
+    }
+    UsageCountersSuspended(const UsageCountersSuspended&) = delete;
+    UsageCountersSuspended& operator=(const UsageCountersSuspended&) = delete;
+
+  private:
+    Conversion& m_conversion;
+    db::UsageCounter* m_old;
+    db::UsageCounter* m_new;
+};
+
 // Compares the amounts the run took and wrote; every difference no rule explains goes into the log. A comparison
 // that fails leaves the money section empty and says so in the log: the run itself is not at stake.
 void reconcileAmounts(Conversion& conversion)
@@ -190,9 +213,12 @@ void reconcileAmounts(Conversion& conversion)
     RunLog& log = conversion.monitor.log();
     const auto start = std::chrono::steady_clock::now();
     try {
+        // Its reading is no step's: the report's count of what each step read stays the steps' own.
+        const UsageCountersSuspended uncounted(conversion);
         conversion.reconciliation.money = reconcileMoney(conversion);
     } catch (const std::exception& error) {
-        log.write(std::string("Bedragen niet afgestemd: ") + error.what());
+        if (!conversion.state.Annuleren)
+            log.write(std::string("Bedragen niet afgestemd: ") + error.what());
         return;
     }
     // Timed beside the steps, so that --step-times and the benchmark show its share of the run.
@@ -312,7 +338,8 @@ std::vector<RunStep> conversionSteps()
         {"ConvertOpgebouwdeVakantieDagen", tables::ConvertOpgebouwdeVakantieDagen, 1},
         {"AutonummerTabellenBijwerken", [](Conversion& c) { employers::AutonummerTabellenBijwerken(&c.newConn); }, 1,
          true},
-        {"CompactNewDatabase", db::CompactNewDatabase, 1},
+        {"CompactNewDatabase",
+         [](Conversion& c) { db::CompactNewDatabase(c, [&c] { reconcileAmounts(c); }); }, 1},
     };
 }
 
@@ -467,7 +494,7 @@ RunOutcome runSteps(Conversion& conversion, const std::vector<RunStep>& steps)
         if (state.Annuleren)
             conversion.abandonChecksBeside();
         counting.finish(state.Annuleren ? "cancelled" : "succeeded");
-        if (!state.Annuleren)
+        if (!state.Annuleren && !conversion.reconciliation.money.computed)
             reconcileAmounts(conversion);
         std::optional<fs::path> backup;
         if (!state.Annuleren && !conversion.settings.dryRun) {

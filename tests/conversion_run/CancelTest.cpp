@@ -188,6 +188,8 @@ TEST_F(CancelInAStepTest, AnnuleerDuringTheFinalCompactionStopsTheCompaction)
 
     ASSERT_FALSE(conversion->stepTimings.empty());
     EXPECT_NE(conversion->stepTimings.back().name, "CompactNewDatabase");
+    // The amounts compared while the copy runs are given up with it.
+    EXPECT_FALSE(conversion->reconciliation.money.computed);
     EXPECT_TRUE(std::none_of(ui.messages.begin(), ui.messages.end(),
                              [](const auto& message) { return message.kind == "error"; }));
     expectNewDatabaseUntouched();

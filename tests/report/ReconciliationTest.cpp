@@ -95,10 +95,18 @@ TEST_F(ReconciliationTest, StepsTellWhatTheyReadAndLeftBehind)
     ASSERT_EQ(dry.status, 0) << dry.err;
     const json report = readReport(demo.scratch / "dry.json");
     const json* employees = nullptr;
-    for (const json& step : report.at("steps"))
+    const json* compaction = nullptr;
+    for (const json& step : report.at("steps")) {
         if (step.at("step") == "ConvertWerknemersgegevens")
             employees = &step;
+        if (step.at("step") == "CompactNewDatabase")
+            compaction = &step;
+    }
     ASSERT_NE(employees, nullptr);
+    ASSERT_NE(compaction, nullptr);
+    // The comparison of the amounts reads the 2023 database while the compaction runs, but it is no step's reading.
+    EXPECT_EQ(compaction->at("rowsRead2023"), 0);
+    EXPECT_TRUE(compaction->at("tablesRead2023").empty()) << compaction->dump();
     EXPECT_GT(employees->at("rowsRead2023").get<long long>(), 0);
     EXPECT_EQ(employees->at("rowsWritten2024"), figure(report, "Werknemersgegevens", "written"));
     // The demo has employees who left in 2023: the employee selection leaves them behind.
