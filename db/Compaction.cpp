@@ -8,9 +8,11 @@
 #include "db/Statement.h"
 #include "run/Conversion.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -22,93 +24,132 @@ namespace {
 
 using StatementWatch = std::function<bool()>;
 
-// Runs `work` on a read-only connection of `file` on a thread of its own while the run waits, answering its
-// user: part of SQLite's work here is one call that does not hand control back for a second or more (the sort of
-// an index, the page walk of the check). A cancel gives the work up at once.
-// `meanwhile` runs on the run's thread while the work goes on.
-void onAThreadOfItsOwn(const fs::path& file, BackgroundIntegrityCheck::Check work, const StatementWatch& watch,
-                       const std::function<void()>& meanwhile = {})
-{
-    if (watch && watch())
-        throw DbError("interrupted");
-    BackgroundIntegrityCheck thread;
-    thread.start(file, std::move(work), false);
-    if (meanwhile)
-        meanwhile();
-    if (!watch)
-        thread.waitUntilPassed();
-    else if (!thread.waitUntilPassed([&watch] { return !watch(); }))
-        throw DbError("interrupted");
-}
+// The share of the compaction's time that its copy takes; the check of the copy takes the rest (measured on the
+// demo administration; the removal and the renaming after them take next to nothing).
+constexpr double CopyShare = 0.7;
 
-// SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database. The
-// run's connections are closed meanwhile, and its lock on the 2024 database keeps others out.
-void vacuumInto(const fs::path& source, const fs::path& target, const StatementWatch& watch,
-                const std::function<void()>& meanwhile)
-{
-    onAThreadOfItsOwn(
-        source,
-        [target](Connection& connection) {
-            Statement vacuum(connection.handle(), "VACUUM INTO :target");
-            vacuum.bindNamed("target", target.string());
-            vacuum.step();
-        },
-        watch, meanwhile);
-}
+// The compaction's two pieces of work on threads of their own, and what the run's thread does meanwhile.
+class Compaction {
+  public:
+    Compaction(fs::path folder, CompactionMoment moment, StatementWatch watch, std::function<void()> whileCopying)
+        : m_folder(std::move(folder)), m_atEnd(moment == CompactionMoment::EndOfRun), m_watch(std::move(watch)),
+          m_whileCopying(std::move(whileCopying))
+    {
+    }
 
-// The database that is about to replace the 2024 database is checked as a whole, indexes included: a write
-// that went wrong on its way to the disk must not become the payroll administration.
-void checkResultIsWhole(const fs::path& result, const StatementWatch& watch)
-{
-    onAThreadOfItsOwn(
-        result,
-        [result](Connection& connection) {
+    void run()
+    {
+        const fs::path workingCopy = m_folder / WorkingCopyName;
+        const fs::path target = m_folder / CompactionTargetName;
+
+        vacuumInto(workingCopy, target);
+        if (m_atEnd && !fs::exists(target))
+            throw DbError("Kon database niet comprimerem. ");
+        if (m_atEnd)
+            checkResultIsWhole(target);
+        if (!removeAnswering(workingCopy))
+            throw DbError(
+                m_atEnd ? "Verwijderen tijdelijke database 2 mislukt. "
+                        : "Verwijderen tijdelijke database 2 mislukt. Probeer opnieuw of neem contact op met Kordam.");
+        // Moving the compacted file into place is the copy-then-delete of the original in one step.
+        std::error_code error;
+        fs::rename(target, workingCopy, error);
+        if (error)
+            throw DbError(error.message());
+        if (fs::exists(target) && !removeQuietly(target))
+            throw DbError(
+                m_atEnd ? "Verwijderen tijdelijke database 3 mislukt. "
+                        : "Verwijderen tijdelijke database 3 mislukt. Probeer opnieuw of neem contact op met Kordam.");
+    }
+
+    // How far it is, 0 to 1, from the bytes its threads read; nothing before the copy started.
+    std::optional<double> fraction()
+    {
+        if (!m_running)
+            return m_phase == Phase::Copying ? std::nullopt : std::optional<double>(1.0);
+        const auto progress = m_running->progress();
+        if (!progress || progress->fileBytes <= 0)
+            return std::nullopt;
+        const double read = static_cast<double>(progress->bytesRead);
+        if (m_phase == Phase::Copying)
+            return CopyShare * std::min(1.0, read / static_cast<double>(progress->fileBytes));
+        return CopyShare + (1 - CopyShare) * integrityCheckFraction(progress->bytesRead, progress->fileBytes);
+    }
+
+  private:
+    enum class Phase { Copying, Checking, Done };
+
+    // Runs `work` on a read-only connection of `file` on a thread of its own while the run waits, answering its
+    // user: part of SQLite's work here is one call that does not hand control back for a second or more (the sort
+    // of an index, the page walk of the check). A cancel gives the work up at once. `meanwhile` runs on the run's
+    // thread while the work goes on.
+    void onAThreadOfItsOwn(const fs::path& file, BackgroundIntegrityCheck::Check work,
+                           const std::function<void()>& meanwhile = {})
+    {
+        if (m_watch && m_watch())
+            throw DbError("interrupted");
+        BackgroundIntegrityCheck thread;
+        thread.start(file, std::move(work), false);
+        struct Running {
+            BackgroundIntegrityCheck*& published;
+            ~Running() { published = nullptr; }
+        } running{m_running = &thread};
+        if (meanwhile)
+            meanwhile();
+        if (!m_watch)
+            thread.waitUntilPassed();
+        else if (!thread.waitUntilPassed([this] { return !m_watch(); }))
+            throw DbError("interrupted");
+    }
+
+    // SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database. The
+    // run's connections are closed meanwhile, and its lock on the 2024 database keeps others out.
+    void vacuumInto(const fs::path& source, const fs::path& target)
+    {
+        m_phase = Phase::Copying;
+        onAThreadOfItsOwn(
+            source,
+            [target](Connection& connection) {
+                Statement vacuum(connection.handle(), "VACUUM INTO :target");
+                vacuum.bindNamed("target", target.string());
+                vacuum.step();
+            },
+            m_whileCopying);
+        m_phase = Phase::Checking;
+    }
+
+    // The database that is about to replace the 2024 database is checked as a whole, indexes included: a write
+    // that went wrong on its way to the disk must not become the payroll administration.
+    void checkResultIsWhole(const fs::path& result)
+    {
+        onAThreadOfItsOwn(result, [result](Connection& connection) {
             const std::string finding = integrityCheckFinding(connection);
             if (finding != "ok")
                 throw DbError("de gecomprimeerde database \"" + result.string() +
                               "\" doorstaat de integriteitscontrole niet (" + finding + ")");
-        },
-        watch);
-}
+        });
+        m_phase = Phase::Done;
+    }
 
-// Removing the working copy frees the blocks of a file of hundreds of megabytes in one system call that takes
-// a few tenths of a second: it runs on a thread of its own while the run answers its user. It is not given up on a
-// cancel; it ends soon anyway.
-bool removeAnswering(const fs::path& file, const StatementWatch& watch)
-{
-    auto removal = std::async(std::launch::async, [file] { return removeQuietly(file); });
-    while (removal.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
-        if (watch)
-            watch();
-    return removal.get();
-}
+    // Removing the working copy frees the blocks of a file of hundreds of megabytes in one system call that takes
+    // a few tenths of a second: it runs on a thread of its own while the run answers its user. It is not given up
+    // on a cancel; it ends soon anyway.
+    bool removeAnswering(const fs::path& file)
+    {
+        auto removal = std::async(std::launch::async, [file] { return removeQuietly(file); });
+        while (removal.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
+            if (m_watch)
+                m_watch();
+        return removal.get();
+    }
 
-void compact(const fs::path& folder, CompactionMoment moment, const StatementWatch& watch,
-             const std::function<void()>& whileCopying)
-{
-    const bool atEnd = moment == CompactionMoment::EndOfRun;
-    const fs::path workingCopy = folder / WorkingCopyName;
-    const fs::path target = folder / CompactionTargetName;
-
-    vacuumInto(workingCopy, target, watch, whileCopying);
-    if (atEnd && !fs::exists(target))
-        throw DbError("Kon database niet comprimerem. ");
-    if (atEnd)
-        checkResultIsWhole(target, watch);
-    if (!removeAnswering(workingCopy, watch))
-        throw DbError(
-            atEnd ? "Verwijderen tijdelijke database 2 mislukt. "
-                  : "Verwijderen tijdelijke database 2 mislukt. Probeer opnieuw of neem contact op met Kordam.");
-    // Moving the compacted file into place is the copy-then-delete of the original in one step.
-    std::error_code error;
-    fs::rename(target, workingCopy, error);
-    if (error)
-        throw DbError(error.message());
-    if (fs::exists(target) && !removeQuietly(target))
-        throw DbError(
-            atEnd ? "Verwijderen tijdelijke database 3 mislukt. "
-                  : "Verwijderen tijdelijke database 3 mislukt. Probeer opnieuw of neem contact op met Kordam.");
-}
+    fs::path m_folder;
+    bool m_atEnd;
+    StatementWatch m_watch;
+    std::function<void()> m_whileCopying;
+    Phase m_phase = Phase::Copying;
+    BackgroundIntegrityCheck* m_running = nullptr;
+};
 
 // The file the compaction was writing and why it failed, in the words of the dialogs.
 std::string compactionCause(const fs::path& folder, const std::exception& error)
@@ -128,7 +169,15 @@ std::string compactionCause(const fs::path& folder, const std::exception& error)
 void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment, const std::function<void()>& whileCopying)
 {
     try {
-        compact(conversion.settings.newFolder, moment, conversion.statementWatch, whileCopying);
+        Compaction compaction(conversion.settings.newFolder, moment, conversion.statementWatch, whileCopying);
+        // Only the compaction at the end is a step of its own, with a time left.
+        struct Reported {
+            run::Conversion& conversion;
+            ~Reported() { conversion.monitor.setStepProgress({}); }
+        } reported{conversion};
+        if (moment == CompactionMoment::EndOfRun)
+            conversion.monitor.setStepProgress([&compaction] { return compaction.fraction(); });
+        compaction.run();
     } catch (const std::exception& error) {
         // A cancel interrupted the compaction: the run ends as cancelled, with nothing to report.
         if (conversion.state.Annuleren)

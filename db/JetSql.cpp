@@ -562,7 +562,7 @@ private:
             if (!isWord(peek(), "NULL"))
                 fail("IS must be followed by NULL or NOT NULL", peek());
             const JetToken& null = advance();
-            return combine(left, opLeading, opText, SqlPiece{std::string(null.leading), "NULL"}, P::Equality,
+            return combine(left, opLeading, opText, SqlPiece{.leading = std::string(null.leading), .text = "NULL"}, P::Equality,
                            SqlValueKind::Truth);
         }
         if (mayBeText(left))

@@ -61,14 +61,14 @@ void sectorenVanWerknemers(db::Connection& oldConn, std::map<std::int64_t, Gebru
     while (!query.eof()) {
         const db::Value werkgeversnummer = werkgever.value();
         const db::Value werknemersnummer = werknemer.value();
-        const std::optional<std::int64_t> nieuwsteSector =
-            sector.isNull() ? std::nullopt : std::optional<std::int64_t>(sector.asInt64());
+        const bool heeftSector = !sector.isNull();
+        const std::int64_t nieuwsteSector = heeftSector ? sector.asInt64() : 0;
         bool aangeboden = false;
         for (; !query.eof() && werkgever.value() == werkgeversnummer && werknemer.value() == werknemersnummer;
              query.next())
             aangeboden = aangeboden || !verwijderd.asBoolean();
-        if (aangeboden && nieuwsteSector)
-            ++gebruik[*nieuwsteSector].werknemers;
+        if (aangeboden && heeftSector)
+            ++gebruik[nieuwsteSector].werknemers;
     }
 }
 

@@ -69,6 +69,7 @@ void ProgressEstimate::stepStarted(int index, std::string name, Clock::time_poin
     m_stepDone = 0;
     m_stepTotal = 0;
     m_stepHasRows = false;
+    m_stepOwnFraction.reset();
     if (m_planned && !m_planStarted) {
         m_planStarted = true;
         m_planBusy = m_stepStartBusy;
@@ -81,6 +82,11 @@ void ProgressEstimate::rowsDone(long long done, long long total)
     m_stepDone = std::max(0LL, done);
     if (total > 0)
         m_stepTotal = total;
+}
+
+void ProgressEstimate::fractionDone(double fraction)
+{
+    m_stepOwnFraction = std::clamp(fraction, 0.0, 1.0);
 }
 
 void ProgressEstimate::stepFinished(Clock::time_point now)
@@ -99,6 +105,7 @@ void ProgressEstimate::stepFinished(Clock::time_point now)
     m_waitedBefore += waitedInStep(now);
     m_stepStartBusy = busySeconds(now);
     m_stepHasRows = false;
+    m_stepOwnFraction.reset();
     m_stepDone = 0;
     m_stepTotal = 0;
     if (m_step >= 0)
@@ -190,6 +197,8 @@ double ProgressEstimate::busySeconds(Clock::time_point now) const
 
 double ProgressEstimate::stepFraction(double stepWork, double pace) const
 {
+    if (m_stepOwnFraction)
+        return *m_stepOwnFraction;
     if (m_stepHasRows && stepTotal() > 0)
         return std::clamp(static_cast<double>(m_stepDone) / stepTotal(), 0.0, 1.0);
     const double expected = pace * work(m_step).seconds;
@@ -213,7 +222,7 @@ std::optional<double> ProgressEstimate::secondsLeft(Clock::time_point now) const
     const double pace = (done + PriorWork) / (m_expectedDone + running * fraction + PriorWork);
 
     double left = pace * running * (1 - fraction);
-    if (m_stepHasRows && fraction > 0) {
+    if ((m_stepHasRows || m_stepOwnFraction) && fraction > 0) {
         // The running step's own speed says more about its own rows the more of them it did.
         const double ownLeft = stepWork * (1 - fraction) / fraction;
         left = fraction * ownLeft + (1 - fraction) * left;
@@ -248,7 +257,9 @@ ProgressReport ProgressEstimate::report(Clock::time_point now) const
         report.rowsPerSecond = rows / rowWork;
 
     const double stepFraction =
-        stepTotal() > 0 ? std::clamp(static_cast<double>(m_stepDone) / stepTotal(), 0.0, 1.0) : 0.0;
+        m_stepOwnFraction ? *m_stepOwnFraction
+        : stepTotal() > 0 ? std::clamp(static_cast<double>(m_stepDone) / stepTotal(), 0.0, 1.0)
+                          : 0.0;
     double percent = m_stepCount > 0 ? 100.0 * (std::max(0, m_step) + stepFraction) / m_stepCount : 0;
     report.secondsLeft = secondsLeft(now);
     if (report.secondsLeft) {

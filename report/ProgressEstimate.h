@@ -55,6 +55,8 @@ class ProgressEstimate {
     void stepStarted(int index, std::string name, Clock::time_point now);
     // Rows of the running step done; `total` above 0 replaces the step's expected rows.
     void rowsDone(long long done, long long total);
+    // The part of the running step done, 0 to 1, for a step that measures its progress otherwise than in rows.
+    void fractionDone(double fraction);
     void stepFinished(Clock::time_point now);
     // The work after the steps is done too: no time is left.
     void stepsFinished();
@@ -98,6 +100,7 @@ class ProgressEstimate {
     long long m_stepDone = 0;
     long long m_stepTotal = 0;
     bool m_stepHasRows = false;
+    std::optional<double> m_stepOwnFraction;
 
     long long m_rowsHandled = 0; // by finished steps that reported rows
     double m_rowSeconds = 0;     // the work those steps took

@@ -1,5 +1,6 @@
 #include "run/RunMonitor.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pxl::run {
@@ -62,6 +63,8 @@ void RunMonitor::stepsStarting(int stepCount)
 void RunMonitor::stepStarted(int index, const std::string& name)
 {
     m_step = index;
+    m_stepProgress = {};
+    m_stepRowFraction.reset();
     m_estimate.stepStarted(index, name, Clock::now());
     m_log.write("Stap " + std::to_string(index + 1) + "/" + std::to_string(m_stepCount) + " " + name + " begonnen");
     reportProgress();
@@ -70,6 +73,8 @@ void RunMonitor::stepStarted(int index, const std::string& name)
 void RunMonitor::stepFinished(const std::string& name, long long rowsWritten)
 {
     const double took = m_estimate.stepSeconds(Clock::now());
+    m_stepProgress = {};
+    m_stepRowFraction.reset();
     m_estimate.stepFinished(Clock::now());
     m_log.write("Stap " + std::to_string(m_step + 1) + "/" + std::to_string(m_stepCount) + " " + name + " klaar in " +
                 seconds(took) + " s, " + std::to_string(rowsWritten) + " rijen geschreven");
@@ -77,6 +82,8 @@ void RunMonitor::stepFinished(const std::string& name, long long rowsWritten)
 
 void RunMonitor::stepFailed(const std::string& name)
 {
+    m_stepProgress = {};
+    m_stepRowFraction.reset();
     m_log.write("Stap " + std::to_string(m_step + 1) + "/" + std::to_string(m_stepCount) + " " + name +
                 " afgebroken na " + seconds(m_estimate.stepSeconds(Clock::now())) + " s");
 }
@@ -86,6 +93,9 @@ void RunMonitor::reportProgress()
     m_lastReport = Clock::now();
     if (m_workBeside)
         m_estimate.workBesideSampled(m_workBeside(), m_lastReport);
+    if (m_stepProgress)
+        if (const std::optional<double> own = m_stepProgress())
+            m_estimate.fractionDone(std::min(*own, m_stepRowFraction.value_or(1.0)));
     ProgressReport report = m_estimate.report(m_lastReport);
     if (m_stopped || (m_cancelFlag && *m_cancelFlag)) {
         // A cancelled or failed run has no time left, and the steps it skips on its way out fill no bar.
@@ -114,7 +124,10 @@ void RunMonitor::setProgress(int position)
 
 void RunMonitor::setRowProgress(long long done, long long total)
 {
-    m_estimate.rowsDone(done, total);
+    if (m_stepProgress)
+        m_stepRowFraction = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
+    else
+        m_estimate.rowsDone(done, total);
     m_frontEnd.setRowProgress(done, total);
     if (Clock::now() - m_lastReport >= ReportInterval)
         reportProgress();

@@ -28,6 +28,11 @@ class RunMonitor : public Interaction {
         m_workBeside = std::move(progress);
     }
 
+    // The running step's progress of its own, 0 to 1 (nothing while it cannot tell), asked at every progress
+    // report until the step ends. Rows the step reports beside it are a second measure: the step is as far as
+    // the slower of the two.
+    void setStepProgress(std::function<std::optional<double>()> fraction) { m_stepProgress = std::move(fraction); }
+
     // From the run driver.
     void stepsStarting(int stepCount);
     void stepStarted(int index, const std::string& name);
@@ -66,6 +71,8 @@ class RunMonitor : public Interaction {
     Interaction& m_frontEnd;
     const bool* m_cancelFlag = nullptr;
     std::function<std::optional<WorkBesideProgress>()> m_workBeside;
+    std::function<std::optional<double>()> m_stepProgress;
+    std::optional<double> m_stepRowFraction; // of a step with a progress of its own
     RunLog m_log;
     ProgressEstimate m_estimate;
     std::string m_status;
