@@ -2,12 +2,11 @@
 
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <atomic>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
 #include <string>
 
 namespace pxl::test {
