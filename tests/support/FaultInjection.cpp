@@ -1,5 +1,6 @@
 #include "support/FaultInjection.h"
 
+#include "db/ForwardingVfs.h"
 #include "run/FileOperations.h"
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -43,24 +45,13 @@ std::mutex& stateMutex()
     return mutex;
 }
 
-// A file of the test VFS: the default VFS's file follows it in the same allocation.
-struct FaultFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-    const char* name; // for the trace of the injected operation; owned by SQLite while the file is open
-};
-
-sqlite3_vfs* realVfs = nullptr;
-
-sqlite3_file* realOf(sqlite3_file* file)
-{
-    return reinterpret_cast<FaultFile*>(file)->real;
-}
+// Made and registered once, by install().
+std::optional<db::ForwardingVfs> faultVfs;
 
 // 0 to go ahead, otherwise the SQLite error to return instead of doing the operation.
 int check(sqlite3_file* file, const char* operation, int ioErrorCode)
 {
-    const char* name = reinterpret_cast<FaultFile*>(file)->name;
+    const char* name = db::forwardedFile(file).name;
     switch (FaultInjection::onOperation(operation, name ? name : "(temporary file)")) {
     case 0:
         return SQLITE_OK;
@@ -71,207 +62,39 @@ int check(sqlite3_file* file, const char* operation, int ioErrorCode)
     }
 }
 
-int xClose(sqlite3_file* file)
-{
-    sqlite3_file* real = realOf(file);
-    const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
-    file->pMethods = nullptr;
-    return rc;
-}
-
-int xRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xRead(real, buffer, amount, offset);
-}
-
-int xWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
+int faultWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
     if (const int rc = check(file, "write", SQLITE_IOERR_WRITE))
         return rc;
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xWrite(real, buffer, amount, offset);
+    return db::forwardToReal.xWrite(file, buffer, amount, offset);
 }
 
-int xTruncate(sqlite3_file* file, sqlite3_int64 size)
+int faultTruncate(sqlite3_file* file, sqlite3_int64 size)
 {
     if (const int rc = check(file, "truncate", SQLITE_IOERR_TRUNCATE))
         return rc;
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xTruncate(real, size);
+    return db::forwardToReal.xTruncate(file, size);
 }
 
-int xSync(sqlite3_file* file, int flags)
+int faultSync(sqlite3_file* file, int flags)
 {
     if (const int rc = check(file, "sync", SQLITE_IOERR_FSYNC))
         return rc;
     if (syncsSkipped)
         return SQLITE_OK;
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xSync(real, flags);
-}
-
-int xFileSize(sqlite3_file* file, sqlite3_int64* size)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xFileSize(real, size);
-}
-
-int xLock(sqlite3_file* file, int level)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xLock(real, level);
-}
-
-int xUnlock(sqlite3_file* file, int level)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xUnlock(real, level);
-}
-
-int xCheckReservedLock(sqlite3_file* file, int* reserved)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xCheckReservedLock(real, reserved);
-}
-
-int xFileControl(sqlite3_file* file, int op, void* argument)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xFileControl(real, op, argument);
-}
-
-int xSectorSize(sqlite3_file* file)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xSectorSize(real);
-}
-
-int xDeviceCharacteristics(sqlite3_file* file)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xDeviceCharacteristics(real);
-}
-
-int xShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xShmMap(real, region, size, extend, memory);
-}
-
-int xShmLock(sqlite3_file* file, int offset, int n, int flags)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xShmLock(real, offset, n, flags);
-}
-
-void xShmBarrier(sqlite3_file* file)
-{
-    sqlite3_file* real = realOf(file);
-    real->pMethods->xShmBarrier(real);
-}
-
-int xShmUnmap(sqlite3_file* file, int deleteFlag)
-{
-    sqlite3_file* real = realOf(file);
-    return real->pMethods->xShmUnmap(real, deleteFlag);
+    return db::forwardToReal.xSync(file, flags);
 }
 
 // Version 2: shared memory for WAL databases is passed on; memory mapping (version 3) is left out, so
 // every write goes through xWrite.
-const sqlite3_io_methods faultMethods = {
-    2,
-    xClose,
-    xRead,
-    xWrite,
-    xTruncate,
-    xSync,
-    xFileSize,
-    xLock,
-    xUnlock,
-    xCheckReservedLock,
-    xFileControl,
-    xSectorSize,
-    xDeviceCharacteristics,
-    xShmMap,
-    xShmLock,
-    xShmBarrier,
-    xShmUnmap,
-    nullptr,
-    nullptr,
-};
-
-int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+sqlite3_io_methods faultMethods()
 {
-    auto* faultFile = reinterpret_cast<FaultFile*>(file);
-    faultFile->real = reinterpret_cast<sqlite3_file*>(faultFile + 1);
-    faultFile->name = name;
-    const int rc = realVfs->xOpen(realVfs, name, faultFile->real, flags, outFlags);
-    file->pMethods = faultFile->real->pMethods ? &faultMethods : nullptr;
-    return rc;
+    sqlite3_io_methods methods = db::forwardingIoMethods(2);
+    methods.xWrite = faultWrite;
+    methods.xTruncate = faultTruncate;
+    methods.xSync = faultSync;
+    return methods;
 }
-
-int xDelete(sqlite3_vfs*, const char* name, int syncDirectory)
-{
-    return realVfs->xDelete(realVfs, name, syncDirectory);
-}
-
-int xAccess(sqlite3_vfs*, const char* name, int flags, int* result)
-{
-    return realVfs->xAccess(realVfs, name, flags, result);
-}
-
-int xFullPathname(sqlite3_vfs*, const char* name, int size, char* out)
-{
-    return realVfs->xFullPathname(realVfs, name, size, out);
-}
-
-void* xDlOpen(sqlite3_vfs*, const char* name)
-{
-    return realVfs->xDlOpen(realVfs, name);
-}
-
-void xDlError(sqlite3_vfs*, int size, char* message)
-{
-    realVfs->xDlError(realVfs, size, message);
-}
-
-void (*xDlSym(sqlite3_vfs*, void* handle, const char* symbol))(void)
-{
-    return realVfs->xDlSym(realVfs, handle, symbol);
-}
-
-void xDlClose(sqlite3_vfs*, void* handle)
-{
-    realVfs->xDlClose(realVfs, handle);
-}
-
-int xRandomness(sqlite3_vfs*, int size, char* out)
-{
-    return realVfs->xRandomness(realVfs, size, out);
-}
-
-int xSleep(sqlite3_vfs*, int microseconds)
-{
-    return realVfs->xSleep(realVfs, microseconds);
-}
-
-int xCurrentTime(sqlite3_vfs*, double* now)
-{
-    return realVfs->xCurrentTime(realVfs, now);
-}
-
-int xGetLastError(sqlite3_vfs*, int size, char* out)
-{
-    return realVfs->xGetLastError(realVfs, size, out);
-}
-
-int xCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* now)
-{
-    return realVfs->xCurrentTimeInt64(realVfs, now);
-}
-
-sqlite3_vfs faultVfs;
 
 const char* shortName(const char* file)
 {
@@ -283,30 +106,13 @@ const char* shortName(const char* file)
 
 void FaultInjection::install()
 {
-    if (realVfs)
+    if (faultVfs)
         return;
-    realVfs = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs* realVfs = sqlite3_vfs_find(nullptr);
     if (!realVfs)
         throw std::runtime_error("SQLite has no default VFS");
-    faultVfs = sqlite3_vfs{};
-    faultVfs.iVersion = 2;
-    faultVfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + realVfs->szOsFile;
-    faultVfs.mxPathname = realVfs->mxPathname;
-    faultVfs.zName = "pxl-fault";
-    faultVfs.xOpen = xOpen;
-    faultVfs.xDelete = xDelete;
-    faultVfs.xAccess = xAccess;
-    faultVfs.xFullPathname = xFullPathname;
-    faultVfs.xDlOpen = xDlOpen;
-    faultVfs.xDlError = xDlError;
-    faultVfs.xDlSym = xDlSym;
-    faultVfs.xDlClose = xDlClose;
-    faultVfs.xRandomness = xRandomness;
-    faultVfs.xSleep = xSleep;
-    faultVfs.xCurrentTime = xCurrentTime;
-    faultVfs.xGetLastError = xGetLastError;
-    faultVfs.xCurrentTimeInt64 = xCurrentTimeInt64;
-    if (sqlite3_vfs_register(&faultVfs, 1) != SQLITE_OK)
+    faultVfs.emplace("pxl-fault", faultMethods(), realVfs);
+    if (faultVfs->registerVfs(true) != SQLITE_OK)
         throw std::runtime_error("cannot register the fault-injection VFS");
     run::fileops::setFileOperationHook([](std::string_view operation, const std::filesystem::path& path) {
         const std::string name(operation);
