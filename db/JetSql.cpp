@@ -562,8 +562,10 @@ private:
             if (!isWord(peek(), "NULL"))
                 fail("IS must be followed by NULL or NOT NULL", peek());
             const JetToken& null = advance();
-            return combine(left, opLeading, opText, SqlPiece{.leading = std::string(null.leading), .text = "NULL"}, P::Equality,
-                           SqlValueKind::Truth);
+            SqlPiece nullPiece;
+            nullPiece.leading = std::string(null.leading);
+            nullPiece.text = "NULL";
+            return combine(left, opLeading, opText, nullPiece, P::Equality, SqlValueKind::Truth);
         }
         if (mayBeText(left))
             left = withJetCollation(std::move(left));
