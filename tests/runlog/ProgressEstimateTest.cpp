@@ -248,6 +248,41 @@ TEST(RunMonitorProgress, ACancelTakesTheTimeLeftAwayAndStopsThePercentage)
     }
 }
 
+// A step that measures its progress itself (the compaction, by the bytes it read) may report rows of other work
+// running in it (the comparison of the amounts): it is as far as the slower of the two, and those rows are no rows
+// of the steps' speed.
+TEST(RunMonitorProgress, AStepWithAProgressOfItsOwnIsAsFarAsTheSlowerOfItsTwoMeasures)
+{
+    CancelledProgressRecorder ui;
+    run::RunMonitor monitor(ui);
+    monitor.stepsStarting(4);
+    monitor.stepStarted(0, "Kort");
+    monitor.stepFinished("Kort", 0);
+    monitor.stepStarted(1, "Kort");
+    monitor.stepFinished("Kort", 0);
+    monitor.stepStarted(2, "CompactNewDatabase");
+    double own = 0.5;
+    monitor.setStepProgress([&own] { return own; });
+
+    monitor.setRowProgress(1, 4);
+    monitor.reportProgress();
+    EXPECT_DOUBLE_EQ(ui.reports.back().percent, 100.0 * (2 + 0.25) / 4);
+    monitor.setRowProgress(4, 4);
+    monitor.reportProgress();
+    EXPECT_DOUBLE_EQ(ui.reports.back().percent, 100.0 * (2 + 0.5) / 4);
+    own = 0.75;
+    monitor.reportProgress();
+    EXPECT_DOUBLE_EQ(ui.reports.back().percent, 100.0 * (2 + 0.75) / 4);
+    EXPECT_EQ(ui.reports.back().rowsPerSecond, 0);
+
+    // The next step goes by its own rows again.
+    monitor.stepFinished("CompactNewDatabase", 0);
+    monitor.stepStarted(3, "Werknemers");
+    monitor.setRowProgress(900, 1000);
+    monitor.reportProgress();
+    EXPECT_DOUBLE_EQ(ui.reports.back().percent, 100.0 * (3 + 0.9) / 4);
+}
+
 // The last report before the result: a run that did every step shows them all done; one that failed stays at the
 // step it failed in, its bar where it was.
 TEST(RunMonitorProgress, TheLastReportShowsAFailedRunWhereItStopped)
