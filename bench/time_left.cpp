@@ -1,7 +1,8 @@
 // How honest the time left is. One dry run of the demo administration (30 employers of 3,000 employees
 // unless told otherwise) through the engine, answered as the command line answers it without flags; every
-// progress report the run gives is recorded with its moment. Afterwards each time left is compared with the
-// real time left, from its moment to the end of the run (when the run returns, as the result is shown).
+// progress report the run gives is recorded with its moment. Afterwards each time left that the front ends show is
+// compared with the real time left, from its moment to the end of the run (when the run returns, as the result is
+// shown). They show none under half a second, and whole seconds: a deviation within half a second is none.
 // Prints the estimates at every step and each second (beside them how far the check of the 2023 database beside the
 // steps is: its part done, its processor time and the whole process's), the worst relative error of the estimates given
 // after the first quarter of the run, the largest rise from one estimate to the next, and pass or fail against the
@@ -34,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double ErrorGoal = 0.30;
 constexpr double RiseGoal = 0.20;
+constexpr double DisplayRounding = 0.5; // the time left is shown in whole seconds
 
 struct Moment {
     double at = 0; // seconds since the run started
@@ -60,6 +62,13 @@ class RecordingInteraction : public pxl::bench::DefaultAnswers {
     Clock::time_point m_start;
 };
 
+// Timings of work that is no step of its own: the comparison of the amounts (during the compaction) and the report
+// (after the steps).
+bool partOfAStep(const std::string& name)
+{
+    return name == "AfstemmingBedragen" || name == "Conversierapport";
+}
+
 // Each step's expected and real time, and the expected time against the real one of the whole run after the
 // selections.
 void printStepTimes(pxl::run::Conversion& conversion, double whole)
@@ -70,24 +79,24 @@ void printStepTimes(pxl::run::Conversion& conversion, double whole)
     double took = 0;
     double stepsTook = 0;
     bool planned = false;
-    // The timings of the steps, then those of the work after them (the reconciliation, the report).
-    const std::size_t steps = std::min(conversion.stepTimings.size(), plan.steps.size());
-    for (std::size_t index = 0; index < steps; ++index) {
-        const pxl::run::StepTiming& timing = conversion.stepTimings[index];
+    std::size_t index = 0;
+    for (const pxl::run::StepTiming& timing : conversion.stepTimings) {
+        if (partOfAStep(timing.name) || index >= plan.steps.size())
+            continue;
+        const pxl::run::StepWork& work = plan.steps[index++];
         stepsTook += timing.seconds;
         planned = planned || timing.name == pxl::run::FirstStepAfterSelections;
         if (!planned)
             continue;
-        const pxl::run::StepWork& work = plan.steps[index];
         expected += work.seconds;
         took += timing.seconds;
         std::printf("%-40s %10lld %10.3f %10.3f %7.2f %8.2f\n", timing.name.c_str(), work.rows, work.seconds,
                     timing.seconds, work.seconds > 0 ? timing.seconds / work.seconds : 0.0, stepsTook);
     }
-    for (std::size_t index = steps; index < conversion.stepTimings.size(); ++index)
-        std::printf("%-40s %10s %10s %10.3f\n", conversion.stepTimings[index].name.c_str(), "", "",
-                    conversion.stepTimings[index].seconds);
-    // What follows the steps: the reconciliation of the amounts, the report and the end of the run.
+    for (const pxl::run::StepTiming& timing : conversion.stepTimings)
+        if (partOfAStep(timing.name))
+            std::printf("%-40s %10s %10s %10.3f\n", ("  " + timing.name).c_str(), "", "", timing.seconds);
+    // What follows the steps: the count of the rows, the report and the end of the run.
     const double after = whole - stepsTook;
     std::printf("%-40s %10s %10.3f %10.3f %7.2f\n", "(after the last step)", "", plan.secondsAfterSteps, after,
                 plan.secondsAfterSteps > 0 ? after / plan.secondsAfterSteps : 0.0);
@@ -136,7 +145,7 @@ int main(int argc, char** argv)
     double worstErrorAt = 0;
     double largestRise = 0;
     double largestRiseAt = 0;
-    std::optional<double> previous;
+    double previous = 0; // the estimate shown before, 0 when none was
     int estimates = 0;
     double firstEstimateAt = 0;
     int judged = 0;
@@ -147,13 +156,16 @@ int main(int argc, char** argv)
         const auto& left = moment.report.secondsLeft;
         const bool newStep = moment.report.step != lastStep;
         lastStep = moment.report.step;
-        if (!left) {
-            previous.reset();
+        // Judged as the user sees it: nothing under half a second, and whole seconds (the half second the
+        // display rounds away is no error).
+        if (!left || pxl::run::timeLeftText(moment.report).empty()) {
+            previous = 0;
             continue;
         }
         if (estimates++ == 0)
             firstEstimateAt = moment.at;
-        const double error = real > 0 ? (*left - real) / real : 0;
+        const double deviation = std::max(0.0, std::fabs(*left - real) - DisplayRounding);
+        const double error = real > 0 ? std::copysign(deviation, *left - real) / real : 0;
         if (moment.at >= whole / 4) {
             ++judged;
             if (std::fabs(error) > std::fabs(worstError)) {
@@ -161,8 +173,8 @@ int main(int argc, char** argv)
                 worstErrorAt = moment.at;
             }
         }
-        if (previous && *previous > 0 && *left / *previous - 1 > largestRise) {
-            largestRise = *left / *previous - 1;
+        if (previous > 0 && *left / previous - 1 > largestRise) {
+            largestRise = *left / previous - 1;
             largestRiseAt = moment.at;
         }
         previous = *left;

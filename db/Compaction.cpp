@@ -15,6 +15,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
+#include <vector>
 
 namespace pxl::db {
 
@@ -28,7 +29,8 @@ using StatementWatch = std::function<bool()>;
 // demo administration; the removal and the renaming after them take next to nothing).
 constexpr double CopyShare = 0.7;
 
-// The compaction's two pieces of work on threads of their own, and what the run's thread does meanwhile.
+// The compaction's copy and its check of the copy, on a thread of their own, and what the run's thread does
+// meanwhile.
 class Compaction {
   public:
     Compaction(fs::path folder, CompactionMoment moment, StatementWatch watch, std::function<void()> whileCopying)
@@ -42,11 +44,7 @@ class Compaction {
         const fs::path workingCopy = m_folder / WorkingCopyName;
         const fs::path target = m_folder / CompactionTargetName;
 
-        vacuumInto(workingCopy, target);
-        if (m_atEnd && !fs::exists(target))
-            throw DbError("Kon database niet comprimerem. ");
-        if (m_atEnd)
-            checkResultIsWhole(target);
+        copyAndCheck(workingCopy, target);
         if (!removeAnswering(workingCopy))
             throw DbError(
                 m_atEnd ? "Verwijderen tijdelijke database 2 mislukt. "
@@ -62,73 +60,65 @@ class Compaction {
                         : "Verwijderen tijdelijke database 3 mislukt. Probeer opnieuw of neem contact op met Kordam.");
     }
 
-    // How far it is, 0 to 1, from the bytes its threads read; nothing before the copy started.
+    // How far it is, 0 to 1, from the bytes its thread read; nothing before the copy started.
     std::optional<double> fraction()
     {
         if (!m_running)
-            return m_phase == Phase::Copying ? std::nullopt : std::optional<double>(1.0);
+            return m_copied ? std::optional<double>(1.0) : std::nullopt;
         const auto progress = m_running->progress();
-        if (!progress || progress->fileBytes <= 0)
+        if (!progress)
             return std::nullopt;
-        const double read = static_cast<double>(progress->bytesRead);
-        if (m_phase == Phase::Copying)
-            return CopyShare * std::min(1.0, read / static_cast<double>(progress->fileBytes));
+        if (progress->ended)
+            return 1.0;
+        if (progress->fileBytes <= 0)
+            return progress->stage == 0 ? 0.0 : CopyShare;
+        const double read = static_cast<double>(progress->bytesRead) / static_cast<double>(progress->fileBytes);
+        if (progress->stage == 0)
+            return CopyShare * std::min(1.0, read);
         return CopyShare + (1 - CopyShare) * integrityCheckFraction(progress->bytesRead, progress->fileBytes);
     }
 
   private:
-    enum class Phase { Copying, Checking, Done };
-
-    // Runs `work` on a read-only connection of `file` on a thread of its own while the run waits, answering its
-    // user: part of SQLite's work here is one call that does not hand control back for a second or more (the sort
-    // of an index, the page walk of the check). A cancel gives the work up at once. `meanwhile` runs on the run's
-    // thread while the work goes on.
-    void onAThreadOfItsOwn(const fs::path& file, BackgroundIntegrityCheck::Check work,
-                           const std::function<void()>& meanwhile = {})
+    // SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database, on
+    // a thread of its own while the run answers its user (part of SQLite's work here is one call that does not
+    // hand control back for a second or more: the sort of an index, the page walk of the check). The run's
+    // connections are closed by the time the copy is written, and its lock on the 2024 database keeps others
+    // out. At the end of a run the copy, which is about to replace the 2024 database, is then checked as a whole,
+    // indexes included: a write that went wrong on its way to the disk must not become the payroll
+    // administration. A cancel gives the work up at once.
+    void copyAndCheck(const fs::path& workingCopy, const fs::path& target)
     {
+        std::vector<BackgroundIntegrityCheck::Stage> stages;
+        stages.push_back({workingCopy, [target, atEnd = m_atEnd](Connection& connection) {
+                              Statement vacuum(connection.handle(), "VACUUM INTO :target");
+                              vacuum.bindNamed("target", target.string());
+                              vacuum.step();
+                              if (atEnd && !fs::exists(target))
+                                  throw DbError("Kon database niet comprimerem. ");
+                          }});
+        if (m_atEnd)
+            stages.push_back({target, [target](Connection& connection) {
+                                  const std::string finding = integrityCheckFinding(connection);
+                                  if (finding != "ok")
+                                      throw DbError("de gecomprimeerde database \"" + target.string() +
+                                                    "\" doorstaat de integriteitscontrole niet (" + finding + ")");
+                              }});
+
         if (m_watch && m_watch())
             throw DbError("interrupted");
         BackgroundIntegrityCheck thread;
-        thread.start(file, std::move(work), false);
+        thread.start(std::move(stages), false);
         struct Running {
             BackgroundIntegrityCheck*& published;
             ~Running() { published = nullptr; }
         } running{m_running = &thread};
-        if (meanwhile)
-            meanwhile();
+        if (m_whileCopying)
+            m_whileCopying();
         if (!m_watch)
             thread.waitUntilPassed();
         else if (!thread.waitUntilPassed([this] { return !m_watch(); }))
             throw DbError("interrupted");
-    }
-
-    // SQLite's counterpart of the original engine's compaction: a fresh, defragmented copy of the database. The
-    // run's connections are closed meanwhile, and its lock on the 2024 database keeps others out.
-    void vacuumInto(const fs::path& source, const fs::path& target)
-    {
-        m_phase = Phase::Copying;
-        onAThreadOfItsOwn(
-            source,
-            [target](Connection& connection) {
-                Statement vacuum(connection.handle(), "VACUUM INTO :target");
-                vacuum.bindNamed("target", target.string());
-                vacuum.step();
-            },
-            m_whileCopying);
-        m_phase = Phase::Checking;
-    }
-
-    // The database that is about to replace the 2024 database is checked as a whole, indexes included: a write
-    // that went wrong on its way to the disk must not become the payroll administration.
-    void checkResultIsWhole(const fs::path& result)
-    {
-        onAThreadOfItsOwn(result, [result](Connection& connection) {
-            const std::string finding = integrityCheckFinding(connection);
-            if (finding != "ok")
-                throw DbError("de gecomprimeerde database \"" + result.string() +
-                              "\" doorstaat de integriteitscontrole niet (" + finding + ")");
-        });
-        m_phase = Phase::Done;
+        m_copied = true;
     }
 
     // Removing the working copy frees the blocks of a file of hundreds of megabytes in one system call that takes
@@ -147,7 +137,7 @@ class Compaction {
     bool m_atEnd;
     StatementWatch m_watch;
     std::function<void()> m_whileCopying;
-    Phase m_phase = Phase::Copying;
+    bool m_copied = false;
     BackgroundIntegrityCheck* m_running = nullptr;
 };
 
@@ -175,8 +165,10 @@ void compactWorkingCopy(run::Conversion& conversion, CompactionMoment moment, co
             run::Conversion& conversion;
             ~Reported() { conversion.monitor.setStepProgress({}); }
         } reported{conversion};
+        // What runs beside the copy reports its rows, and is a second measure of the step.
         if (moment == CompactionMoment::EndOfRun)
-            conversion.monitor.setStepProgress([&compaction] { return compaction.fraction(); });
+            conversion.monitor.setStepProgress([&compaction] { return compaction.fraction(); },
+                                               static_cast<bool>(whileCopying));
         compaction.run();
     } catch (const std::exception& error) {
         // A cancel interrupted the compaction: the run ends as cancelled, with nothing to report.
@@ -208,9 +200,7 @@ void CompactNewDatabase(run::Conversion& conversion, const std::function<void()>
             throw DbError(withFileCause(NoWriteRights, conversion.settings.newFolder / CompactionTargetName,
                                         "kon niet verwijderd worden"));
         conversion.status("Databases comprimeren...");
-        compactWorkingCopy(conversion, CompactionMoment::EndOfRun, [&conversion, &readWhileCompacting] {
-            if (!readWhileCompacting)
-                return;
+        const auto readAndClose = [&conversion, &readWhileCompacting] {
             // The working copy is removed once it is copied: nothing may hold it open by then.
             try {
                 readWhileCompacting();
@@ -221,7 +211,9 @@ void CompactNewDatabase(run::Conversion& conversion, const std::function<void()>
             }
             conversion.oldConn.close();
             conversion.newConn.close();
-        });
+        };
+        compactWorkingCopy(conversion, CompactionMoment::EndOfRun,
+                           readWhileCompacting ? std::function<void()>(readAndClose) : std::function<void()>());
     } catch (...) {
         try {
             openOldDatabase(conversion);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 #include <pthread.h>
 #include <sqlite3.h>
 
@@ -39,14 +40,23 @@ void checkNotDamaged(Connection& connection, const std::string& damagedFile)
 
 double integrityCheckFraction(std::int64_t bytesRead, std::int64_t fileBytes)
 {
-    constexpr double WalkShare = 0.22;
-    constexpr double IndexComparisonReads = 1.25;
+    // Times the file was read, and the part of the check's processor time by then.
+    struct Point {
+        double read;
+        double done;
+    };
+    constexpr Point Curve[] = {{0, 0},       {1.0, 0.15}, {1.2, 0.25}, {1.35, 0.37}, {1.6, 0.53},
+                               {1.8, 0.65}, {2.0, 0.8},  {2.1, 0.93}, {2.25, 1.0}};
     if (fileBytes <= 0)
         return 0;
     const double read = static_cast<double>(bytesRead) / static_cast<double>(fileBytes);
-    if (read <= 1)
-        return WalkShare * read;
-    return std::min(1.0, WalkShare + (1 - WalkShare) * (read - 1) / IndexComparisonReads);
+    for (std::size_t next = 1; next < std::size(Curve); ++next)
+        if (read < Curve[next].read) {
+            const Point& from = Curve[next - 1];
+            const Point& to = Curve[next];
+            return from.done + (to.done - from.done) * (read - from.read) / (to.read - from.read);
+        }
+    return 1.0;
 }
 
 namespace {
@@ -70,19 +80,24 @@ void BackgroundIntegrityCheck::start(const std::filesystem::path& file)
 
 void BackgroundIntegrityCheck::start(const std::filesystem::path& file, Check what, bool besideTheSteps)
 {
+    std::vector<Stage> stages;
+    stages.push_back({file, std::move(what)});
+    start(std::move(stages), besideTheSteps);
+}
+
+void BackgroundIntegrityCheck::start(std::vector<Stage> stages, bool besideTheSteps)
+{
     abandon();
     m_abandoned = false;
     m_reads.stopped = false;
     m_reads.bytesRead = 0;
-    std::error_code noSize;
-    m_fileBytes = static_cast<std::int64_t>(std::filesystem::file_size(file, noSize));
-    if (noSize)
-        m_fileBytes = 0;
+    m_fileBytes = 0;
+    m_stage = 0;
     m_cpuSeconds = 0;
     m_failure = nullptr;
     m_started = true;
     m_running = true;
-    m_thread = std::thread(&BackgroundIntegrityCheck::check, this, file, std::move(what), besideTheSteps);
+    m_thread = std::thread(&BackgroundIntegrityCheck::check, this, std::move(stages), besideTheSteps);
 }
 
 void BackgroundIntegrityCheck::waitUntilPassed()
@@ -130,7 +145,7 @@ std::optional<BackgroundIntegrityCheck::Progress> BackgroundIntegrityCheck::prog
     const std::lock_guard lock(m_mutex);
     if (!m_started)
         return std::nullopt;
-    Progress progress{!m_running, m_reads.bytesRead, m_fileBytes, m_cpuSeconds};
+    Progress progress{!m_running, m_reads.bytesRead, m_fileBytes, m_cpuSeconds, m_stage};
     // While it runs, the thread cannot end: it marks its end under the lock held here.
     clockid_t clock{};
     timespec used{};
@@ -139,7 +154,7 @@ std::optional<BackgroundIntegrityCheck::Progress> BackgroundIntegrityCheck::prog
     return progress;
 }
 
-void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what, bool besideTheSteps)
+void BackgroundIntegrityCheck::check(std::vector<Stage> stages, bool besideTheSteps)
 {
     struct Ended {
         BackgroundIntegrityCheck& owner;
@@ -156,31 +171,47 @@ void BackgroundIntegrityCheck::check(std::filesystem::path file, Check what, boo
     if (besideTheSteps)
         yieldToTheSteps();
     try {
-        Connection connection;
-        openBesideTheRun(connection, file, &m_reads);
-        // An interrupt that comes just before a statement starts is lost; the watch sees the flag in any case.
-        connection.setStatementWatch([this] { return m_abandoned.load(); });
-        // Published only while the connection is open: abandon() may interrupt it, never a closed one.
-        struct Published {
-            BackgroundIntegrityCheck& owner;
-            ~Published()
-            {
-                const std::lock_guard lock(owner.m_mutex);
-                owner.m_checking = nullptr;
-            }
-        } published{*this};
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_abandoned)
+        for (std::size_t index = 0; index < stages.size(); ++index)
+            if (!runStage(index, stages[index]))
                 return;
-            m_checking = connection.handle();
-        }
-        what(connection);
     } catch (...) {
         const std::lock_guard lock(m_mutex);
         if (!m_abandoned)
             m_failure = std::current_exception();
     }
+}
+
+bool BackgroundIntegrityCheck::runStage(std::size_t index, const Stage& stage)
+{
+    {
+        std::error_code noSize;
+        const auto size = std::filesystem::file_size(stage.file, noSize);
+        const std::lock_guard lock(m_mutex);
+        m_stage = index;
+        m_fileBytes = noSize ? 0 : static_cast<std::int64_t>(size);
+        m_reads.bytesRead = 0;
+    }
+    Connection connection;
+    openBesideTheRun(connection, stage.file, &m_reads);
+    // An interrupt that comes just before a statement starts is lost; the watch sees the flag in any case.
+    connection.setStatementWatch([this] { return m_abandoned.load(); });
+    // Published only while the connection is open: abandon() may interrupt it, never a closed one.
+    struct Published {
+        BackgroundIntegrityCheck& owner;
+        ~Published()
+        {
+            const std::lock_guard lock(owner.m_mutex);
+            owner.m_checking = nullptr;
+        }
+    } published{*this};
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_abandoned)
+            return false;
+        m_checking = connection.handle();
+    }
+    stage.what(connection);
+    return true;
 }
 
 } // namespace pxl::db

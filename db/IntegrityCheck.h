@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 struct sqlite3;
 
@@ -36,8 +37,9 @@ std::string integrityCheckFinding(Connection& connection);
 void checkNotDamaged(Connection& connection, const std::string& damagedFile);
 
 // The part of SQLite's integrity check of a file done, 0 to 1, by the bytes of the file it read: the check first
-// walks every page (the file read once, about a fifth of its processor time), then compares every index with its
-// table, reading about 1.25 times the file again (measured in runs on the demo administration's 2023 database).
+// walks every page (the file read once, about a seventh of its processor time), then compares every index with its
+// table, reading about 1.25 times the file again, more slowly at first and near the end. The curve was measured
+// on the demo administration's 2023 database at 12,500 and at 90,000 employees, which gave the same shape.
 double integrityCheckFraction(std::int64_t bytesRead, std::int64_t fileBytes);
 
 // The same check of one database on a thread of its own, for the 2023 database: it holds a year of payroll
@@ -62,6 +64,13 @@ class BackgroundIntegrityCheck {
     // The same with another check of the file, such as the stored values a later step computes with. A check
     // that nothing works beside (the run waits for it) keeps the run's priority.
     void start(const std::filesystem::path& file, Check what, bool besideTheSteps = true);
+    // Work on files one after the other, each on a read-only connection of its own: a file that the first work
+    // writes can be checked by the next one without the run's thread in between.
+    struct Stage {
+        std::filesystem::path file;
+        Check what;
+    };
+    void start(std::vector<Stage> stages, bool besideTheSteps);
     // Waits for the check to end: returns when the file is sound (or no check was started), raises
     // DamagedDatabase when it is damaged and the failure when the file could not be read.
     void waitUntilPassed();
@@ -77,14 +86,17 @@ class BackgroundIntegrityCheck {
     // thread took. Nothing when no check was started, or it was abandoned.
     struct Progress {
         bool ended = false;
-        std::int64_t bytesRead = 0;
+        std::int64_t bytesRead = 0; // of the running stage's file
         std::int64_t fileBytes = 0;
         double cpuSeconds = 0;
+        std::size_t stage = 0; // the stage running, counted from 0
     };
     std::optional<Progress> progress();
 
   private:
-    void check(std::filesystem::path file, Check what, bool besideTheSteps);
+    void check(std::vector<Stage> stages, bool besideTheSteps);
+    // Runs one stage; returns false when the work was abandoned before it began.
+    bool runStage(std::size_t index, const Stage& stage);
 
     std::thread m_thread;
     std::mutex m_mutex;
@@ -95,6 +107,7 @@ class BackgroundIntegrityCheck {
     ReadWatch m_reads;
     bool m_started = false;
     std::int64_t m_fileBytes = 0;
+    std::size_t m_stage = 0;
     double m_cpuSeconds = 0; // of the thread, once it ended
     std::exception_ptr m_failure;
 };

@@ -2,6 +2,7 @@
 
 #include "db/Statement.h"
 #include "db/Value.h"
+#include "report/ComparisonProgress.h"
 #include "run/Conversion.h"
 #include "tables/ConvertOpgebouwdeVakantieDagen.h"
 
@@ -165,8 +166,12 @@ void reconcileHolidays(Conversion& conversion, MoneyReconciliation& money)
     if (conversion.stepAmounts.holidayReplay.empty())
         return;
     HolidayComparison comparison(conversion);
-    for (EmployerMoney& employer : money.employers)
+    const auto employers = static_cast<long long>(money.employers.size());
+    long long done = 0;
+    for (EmployerMoney& employer : money.employers) {
         comparison.fill(employer, money.findings);
+        reportComparisonProgress(conversion.interaction, ComparedPart::Holidays, ++done, employers);
+    }
 }
 
 } // namespace pxl::run

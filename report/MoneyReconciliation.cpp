@@ -1,6 +1,7 @@
 #include "report/MoneyReconciliation.h"
 
 #include "db/Statement.h"
+#include "report/ComparisonProgress.h"
 #include "report/HolidayReconciliation.h"
 #include "report/LeftBehind.h"
 #include "report/MoneySources.h"
@@ -51,7 +52,6 @@ class MoneyComparison {
         prepareWritten();
         MoneyReconciliation money;
         money.computed = true;
-        // How far the comparison is, for the time left: the amounts, then the percentages, employer by employer.
         const auto employers = static_cast<long long>(m_conversion.state.GeselecteerdeWerkgevers.size());
         for (const TWerkgever& werkgever : m_conversion.state.GeselecteerdeWerkgevers) {
             m_amounts.clear();
@@ -59,7 +59,8 @@ class MoneyComparison {
             sumTaken(werkgever.Werkgeversnummer);
             sumWritten(werkgever.NieuwWerkgeversnummer);
             money.employers.push_back(employerMoney(werkgever, money.findings));
-            m_conversion.interaction.setRowProgress(static_cast<long long>(money.employers.size()), 2 * employers);
+            reportComparisonProgress(m_conversion.interaction, ComparedPart::Amounts,
+                                     static_cast<long long>(money.employers.size()), employers);
         }
         reconcilePercentages(m_conversion, money);
         reconcileHolidays(m_conversion, money);

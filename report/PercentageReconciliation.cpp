@@ -1,6 +1,7 @@
 #include "report/PercentageReconciliation.h"
 
 #include "db/Statement.h"
+#include "report/ComparisonProgress.h"
 #include "run/Conversion.h"
 #include "wagecomponents/HeffingsPremies.h"
 
@@ -55,12 +56,11 @@ class PercentageComparison {
 
     void compare(MoneyReconciliation& money)
     {
-        // The second half of the comparison's progress, after the amounts of every employer.
         const auto employers = static_cast<long long>(money.employers.size());
-        long long done = employers;
+        long long done = 0;
         for (EmployerMoney& employer : money.employers) {
             fill(employer, linesOf(employer), money.findings);
-            m_conversion.interaction.setRowProgress(++done, 2 * employers);
+            reportComparisonProgress(m_conversion.interaction, ComparedPart::Percentages, ++done, employers);
         }
     }
 

@@ -17,7 +17,7 @@ constexpr double PriorWork = 1.0;
 constexpr double ShortestShownTimeLeft = 0.5;
 // The work beside the steps is judged by its pace over the last seconds, once that much of it was seen: its share
 // of the processor changes as the steps and the other work beside them come and go.
-constexpr double BesideWindow = 6.0;
+constexpr double BesideWindow = 30.0;
 constexpr double ShortestBesideWindow = 1.5;
 constexpr double SmallestBesideFraction = 0.01;
 // The part of the work beside over which its estimate comes in gradually, from its first sample on.

@@ -36,19 +36,19 @@ constexpr StepWeight Weights[] = {
     {"ConvertWerknemersgegevens", Unit::EmployeeRows, 5.4e-6},
     {"ConvertHeffingsTabel HeffingsRegels", Unit::SelectedEmployees, 6.4e-5},
     {"ConvertHeffingsTabel HeffingsGegevens", Unit::SelectedEmployees, 1.35e-5},
-    {"ConvertSociaalFondsHeffingsregels", Unit::SelectedEmployees, 2.5e-5},
+    {"ConvertSociaalFondsHeffingsregels", Unit::SelectedEmployees, 1.2e-5},
     {"KopieerTabel Cumulatieven", Unit::TableRows, 2.1e-6},
     {"KopieerTabel ", Unit::TableRows, 5.0e-6},
     {"ConvertRekeningen RekeningenWN", Unit::SelectedEmployees, 1.4e-6},
     {"ConvertKenmerken", Unit::SelectedEmployees, 3.3e-6},
-    {"ConvertOpgebouwdeVakantieDagen", Unit::SelectedEmployees, 5.5e-5},
+    {"ConvertOpgebouwdeVakantieDagen", Unit::SelectedEmployees, 3.3e-5},
     {"AutonummerTabellenBijwerken", Unit::SelectedEmployees, 1.7e-6},
-    {"CompactNewDatabase", Unit::SelectedEmployees, 4.0e-5},
+    {"CompactNewDatabase", Unit::SelectedEmployees, 6.5e-5},
 };
 // Every other step, and what every step takes besides its rows.
 constexpr double ShortStepSeconds = 0.005;
 // The reconciliation of the amounts and the report after the last step, per selected employee.
-constexpr double SecondsAfterStepsPerEmployee = 6.1e-5;
+constexpr double SecondsAfterStepsPerEmployee = 2.0e-6;
 
 long long countRows(db::Connection& connection, const std::string& jetSql)
 {

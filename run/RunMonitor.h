@@ -30,8 +30,12 @@ class RunMonitor : public Interaction {
 
     // The running step's progress of its own, 0 to 1 (nothing while it cannot tell), asked at every progress
     // report until the step ends. Rows the step reports beside it are a second measure: the step is as far as
-    // the slower of the two.
-    void setStepProgress(std::function<std::optional<double>()> fraction) { m_stepProgress = std::move(fraction); }
+    // the slower of the two; with `rowsFollow` none are done until the first are reported.
+    void setStepProgress(std::function<std::optional<double>()> fraction, bool rowsFollow = false)
+    {
+        m_stepProgress = std::move(fraction);
+        m_stepRowFraction = rowsFollow ? std::optional<double>(0.0) : std::nullopt;
+    }
 
     // From the run driver.
     void stepsStarting(int stepCount);

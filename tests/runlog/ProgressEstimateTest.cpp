@@ -262,8 +262,11 @@ TEST(RunMonitorProgress, AStepWithAProgressOfItsOwnIsAsFarAsTheSlowerOfItsTwoMea
     monitor.stepFinished("Kort", 0);
     monitor.stepStarted(2, "CompactNewDatabase");
     double own = 0.5;
-    monitor.setStepProgress([&own] { return own; });
+    monitor.setStepProgress([&own] { return own; }, true);
 
+    // The other work told nothing yet: none of it is done.
+    monitor.reportProgress();
+    EXPECT_DOUBLE_EQ(ui.reports.back().percent, 100.0 * 2 / 4);
     monitor.setRowProgress(1, 4);
     monitor.reportProgress();
     EXPECT_DOUBLE_EQ(ui.reports.back().percent, 100.0 * (2 + 0.25) / 4);
