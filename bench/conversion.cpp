@@ -177,7 +177,9 @@ void printStepTimes(const Measurement& small, const Measurement& large, int smal
         const double before = smallSeconds[name];
         if (seconds < 0.0005 && before < 0.0005)
             continue;
-        std::printf("%-45s %10.3f %10.3f %8.2f\n", name.c_str(), before, seconds, before > 0 ? seconds / before : 0.0);
+        // The comparison of the amounts runs during the compaction, beside its copy.
+        const std::string label = name == "AfstemmingBedragen" ? "  AfstemmingBedragen (in CompactNewDatabase)" : name;
+        std::printf("%-45s %10.3f %10.3f %8.2f\n", label.c_str(), before, seconds, before > 0 ? seconds / before : 0.0);
     }
 }
 
