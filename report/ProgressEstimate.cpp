@@ -15,8 +15,9 @@ constexpr double ShortestMeasuredWork = 0.5;
 constexpr double PriorWork = 1.0;
 // Under this much time left, nothing is shown.
 constexpr double ShortestShownTimeLeft = 0.5;
-// The work beside the steps is judged by its pace over the last seconds, once that much of it was seen: its share
-// of the processor changes as the steps and the other work beside them come and go.
+// The work beside the steps is judged by its pace over the last half minute, once a second and a half of it was
+// seen: its share of the processor changes from step to step (a step with reads ahead of its own leaves it less),
+// and over a few seconds one step's share would stand for all the steps still to come.
 constexpr double BesideWindow = 30.0;
 constexpr double ShortestBesideWindow = 1.5;
 constexpr double SmallestBesideFraction = 0.01;
