@@ -158,6 +158,13 @@ struct Conversion {
             std::chrono::steady_clock::time_point start;
             ~Timed() { seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
         } timed{secondsWaitedForChecks, start};
+        // The last step's status would otherwise stand, at a full bar, for as long as the checks take.
+        const auto stillRunning = [](db::BackgroundIntegrityCheck& check) {
+            const auto progress = check.progress();
+            return progress && !progress->ended;
+        };
+        if (stillRunning(integrityCheck) || std::any_of(valueChecks.begin(), valueChecks.end(), stillRunning))
+            status("Databases controleren...");
         const auto keepWaiting = this->keepWaiting();
         bool waited = integrityCheck.waitUntilPassed(keepWaiting);
         for (db::BackgroundIntegrityCheck& check : valueChecks)

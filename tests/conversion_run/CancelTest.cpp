@@ -186,8 +186,9 @@ TEST_F(CancelInAStepTest, AnnuleerDuringTheFinalCompactionStopsTheCompaction)
 
     EXPECT_EQ(start(), RunOutcome::Cancelled) << fatalMessage();
 
-    ASSERT_FALSE(conversion->stepTimings.empty());
-    EXPECT_NE(conversion->stepTimings.back().name, "CompactNewDatabase");
+    // The compaction stopped in the middle: it did not end as a step that ran its course.
+    EXPECT_TRUE(std::none_of(conversion->stepTimings.begin(), conversion->stepTimings.end(),
+                             [](const auto& timing) { return timing.name == "CompactNewDatabase"; }));
     // The amounts compared while the copy runs are given up with it.
     EXPECT_FALSE(conversion->reconciliation.money.computed);
     EXPECT_TRUE(std::none_of(ui.messages.begin(), ui.messages.end(),
@@ -214,6 +215,26 @@ TEST_F(CancelInAStepTest, AnnuleerWhileTheCheckOfThe2023DatabaseWalksItsPagesDoe
     }
     EXPECT_TRUE(std::none_of(ui.messages.begin(), ui.messages.end(),
                              [](const auto& message) { return message.kind == "error"; }));
+    expectNewDatabaseUntouched();
+    expectInputsUntouched();
+}
+
+// When the steps are done before the check of the 2023 database, the run says that it is checking while it waits,
+// and a cancel then ends the wait.
+TEST_F(CancelInAStepTest, AnnuleerWhileTheRunWaitsForTheCheckOfThe2023DatabaseEndsTheWait)
+{
+    typicalAdministration();
+    typicalSelections(ui);
+    pressAnnuleerWhen(ui, state, [](const auto& statuses) {
+        return std::count(statuses.begin(), statuses.end(), "Databases controleren...") == 2;
+    });
+
+    {
+        const SlowReadsBeside slowDisk(folders.oldDatabase(), std::chrono::milliseconds(100));
+        EXPECT_EQ(start(), RunOutcome::Cancelled) << fatalMessage();
+    }
+    EXPECT_EQ(std::count(ui.statuses.begin(), ui.statuses.end(), "Databases comprimeren..."), 1)
+        << "only the compaction at the start of the run";
     expectNewDatabaseUntouched();
     expectInputsUntouched();
 }
