@@ -1,5 +1,6 @@
 #include "app/DesktopInteraction.h"
 
+#include "app/DesktopOpener.h"
 #include "app/MainWindow.h"
 #include "app/MessageDialog.h"
 #include "app/RestoreDialog.h"
@@ -10,11 +11,9 @@
 #include "report/ProgressEstimate.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QUrl>
 #include <filesystem>
 
 #include <utility>
@@ -52,12 +51,8 @@ class NormalCursor {
 
 DesktopInteraction::DesktopInteraction(TfrmMain& window) : m_window(window)
 {
-    documentOpener = [](const std::string& file) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
-    };
-    reportOpener = [](const std::string& file) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
-    };
+    documentOpener = openWithDesktopProgram;
+    reportOpener = openWithDesktopProgram;
 }
 
 QWidget* DesktopInteraction::owner() const
