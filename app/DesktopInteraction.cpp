@@ -174,7 +174,7 @@ int DesktopInteraction::showResultWithReport(void (TfrmMessage::*init)(const QSt
         return result;
     if (!reportOpener || !reportOpener(report))
         ShowInformationMessage("Conversierapport.",
-                               fromUtf8("Er is geen programma om het conversierapport te openen. Het staat in \"" +
+                               fromUtf8("Geen programma kon het conversierapport openen. Het staat in \"" +
                                         report + "\"."),
                                owner());
     return 1;
@@ -187,8 +187,8 @@ void DesktopInteraction::openDocument(const std::string& file)
     // Through the run, so that the warning is in its log too.
     run::Interaction& run = m_window.runInteraction() ? *m_window.runInteraction() : *this;
     run.showWarning("Rapport niet geopend.",
-                    "Het overzicht van de werknemers zonder IBAN is geschreven, maar er is geen programma om het "
-                    "mee te openen. U vindt het in \"" +
+                    "Het overzicht van de werknemers zonder IBAN is geschreven, maar geen programma kon het openen. "
+                    "U vindt het in \"" +
                         std::filesystem::absolute(file).lexically_normal().string() + "\".");
 }
 
