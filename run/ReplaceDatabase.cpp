@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <regex>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace pxl::run {
@@ -114,27 +115,60 @@ fs::path backupName(const fs::path& file, std::chrono::system_clock::time_point 
     return file.string() + "." + stampOf(runStarted) + std::string(db::BackupSuffix);
 }
 
+namespace {
+
+bool allBackupDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct BackupStamp {
+    std::string stamp; // "YYYY-MM-DD_HHMMSS"
+    int number;        // 1 for the first backup of a second, then 2, 3, ...
+};
+
+// The stamp of "<file>.<YYYY-MM-DD_HHMMSS>[-N].bak", or nothing for any other name.
+std::optional<BackupStamp> backupStampOf(std::string_view name, std::string_view file)
+{
+    constexpr std::string_view Suffix = ".bak";
+    constexpr std::size_t StampLength = 17;
+    if (!name.starts_with(file) || !name.ends_with(Suffix) || name.size() < file.size() + 1 + StampLength + Suffix.size() ||
+        name[file.size()] != '.')
+        return std::nullopt;
+    const std::string_view rest = name.substr(file.size() + 1, name.size() - file.size() - 1 - Suffix.size());
+    const std::string_view stamp = rest.substr(0, StampLength);
+    const bool stampWellFormed = allBackupDigits(stamp.substr(0, 4)) && stamp[4] == '-' && allBackupDigits(stamp.substr(5, 2)) &&
+                                 stamp[7] == '-' && allBackupDigits(stamp.substr(8, 2)) && stamp[10] == '_' &&
+                                 allBackupDigits(stamp.substr(11, 6));
+    if (!stampWellFormed)
+        return std::nullopt;
+    if (rest.size() == StampLength)
+        return BackupStamp{std::string(stamp), 1};
+    const std::string_view number = rest.substr(StampLength + 1);
+    // A number too long for an int is no name this program gave.
+    if (rest[StampLength] != '-' || !allBackupDigits(number) || number.size() > 9)
+        return std::nullopt;
+    return BackupStamp{std::string(stamp), std::stoi(std::string(number))};
+}
+
+} // namespace
+
 std::vector<fs::path> backupsOf(const fs::path& file)
 {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    const std::regex pattern(
-        std::regex_replace(file.filename().string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-        R"(\.(\d{4}-\d{2}-\d{2}_\d{6})(?:-(\d+))?\.bak)");
+    const std::string fileName = file.filename().string();
     struct Found {
-        std::string stamp;
-        int number;
+        BackupStamp stamp;
         fs::path path;
     };
     std::vector<Found> found;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::smatch match;
-        const std::string name = it->path().filename().string();
-        if (std::regex_match(name, match, pattern))
-            found.push_back({match[1], match[2].matched ? std::stoi(match[2]) : 1, it->path()});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const Found& a, const Found& b) { return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number); });
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (auto stamp = backupStampOf(it->path().filename().string(), fileName))
+            found.push_back({std::move(*stamp), it->path()});
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return std::tie(a.stamp.stamp, a.stamp.number) < std::tie(b.stamp.stamp, b.stamp.number);
+    });
     std::vector<fs::path> backups;
     for (const Found& backup : found)
         backups.push_back(backup.path);

@@ -125,5 +125,33 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReplaceDatabaseTest,
                          ::testing::Values(Layout{"PlainFile", false}, Layout{"LinkToAnotherFolder", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The backups are found by the names the replacement gives them, oldest first; any other file beside the database
+// is left out, a number too long to be one of ours included (it must not end the run).
+TEST(BackupsOfTest, FindsTheBackupsByTheirNamesOldestFirst)
+{
+    TempDir dir;
+    const fs::path database = dir / "PXLX2024.mdb";
+    const std::vector<std::string> backups = {"PXLX2024.mdb.2025-12-31_235959.bak", "PXLX2024.mdb.2026-12-18_083056.bak",
+                                              "PXLX2024.mdb.2026-12-18_083056-2.bak",
+                                              "PXLX2024.mdb.2026-12-18_083056-10.bak"};
+    const std::vector<std::string> others = {"PXLX2024.mdb",
+                                             "PXLX2024.mdb.2026-12-18_0830.bak",
+                                             "PXLX2024.mdb.2026-12-18_083056-.bak",
+                                             "PXLX2024.mdb.2026-12-18_083056-x.bak",
+                                             "PXLX2024.mdb.2026-12-18_083056-99999999999999999999.bak",
+                                             "PXLX2024.mdb.2026-12-18T083056.bak",
+                                             "PXLX2024Xmdb.2026-12-18_083056.bak",
+                                             "PXLC2024.mdb.2026-12-18_083056.bak",
+                                             "PXLX2024.mdb.2026-12-18_083056.bak.tmp"};
+    for (const auto& names : {backups, others})
+        for (const std::string& name : names)
+            std::ofstream(dir / name) << "x";
+
+    std::vector<fs::path> expected;
+    for (const std::string& name : backups)
+        expected.push_back(dir / name);
+    EXPECT_EQ(run::backupsOf(database), expected);
+}
+
 } // namespace
 } // namespace pxl::test
