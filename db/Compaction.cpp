@@ -184,11 +184,6 @@ void CompactNewDatabase(run::Conversion& conversion, const std::function<void()>
 {
     if (conversion.state.Annuleren)
         return;
-    // The last step before the working copy replaces the 2024 database: what was converted from a damaged
-    // 2023 database, or from values outside the storage conventions, must never get there.
-    conversion.waitForChecksBeside();
-    if (conversion.state.Annuleren)
-        return;
     try {
         // The run's own connection holds the working copy's write lock, which would keep the copy out.
         conversion.newConn.close();
@@ -225,6 +220,10 @@ void CompactNewDatabase(run::Conversion& conversion, const std::function<void()>
     }
     openOldDatabase(conversion);
     openWorkingCopy(conversion);
+    // The last step before the working copy replaces the 2024 database: what was converted from a damaged
+    // 2023 database, or from values outside the storage conventions, must never get there. The compaction and the
+    // comparison of the amounts go on meanwhile; only the working copy's leaving waits for the checks.
+    conversion.waitForChecksBeside();
 }
 
 } // namespace pxl::db

@@ -71,6 +71,7 @@ void ProgressEstimate::stepStarted(int index, std::string name, Clock::time_poin
     m_stepTotal = 0;
     m_stepHasRows = false;
     m_stepOwnFraction.reset();
+    m_waitStartBusy.reset();
     if (m_planned && !m_planStarted) {
         m_planStarted = true;
         m_planBusy = m_stepStartBusy;
@@ -152,13 +153,20 @@ void ProgressEstimate::workBesideSampled(std::optional<WorkBesideProgress> progr
         m_besideSamples.pop_front();
 }
 
+void ProgressEstimate::waitForWorkBesideStarted(Clock::time_point now)
+{
+    if (!m_waitStartBusy)
+        m_waitStartBusy = busySeconds(now);
+}
+
 double ProgressEstimate::waitedInStep(Clock::time_point now) const
 {
-    if (m_step < 0 || m_step != m_work.stepWaitingForWorkBeside)
+    if (m_step < 0 || m_step != m_work.stepWaitingForWorkBeside || !m_waitStartBusy)
         return 0;
+    const double waiting = std::max(0.0, busySeconds(now) - *m_waitStartBusy);
     if (!m_besideEnded)
-        return m_besideSamples.empty() ? 0 : stepSeconds(now);
-    return std::clamp(m_besideEndedBusy - m_stepStartBusy, 0.0, stepSeconds(now));
+        return m_besideSamples.empty() ? 0 : waiting;
+    return std::clamp(m_besideEndedBusy - *m_waitStartBusy, 0.0, waiting);
 }
 
 std::optional<double> ProgressEstimate::workBesideLeft(double stepsBeforeTheWait) const
@@ -228,20 +236,16 @@ std::optional<double> ProgressEstimate::secondsLeft(Clock::time_point now) const
         const double ownLeft = stepWork * (1 - fraction) / fraction;
         left = fraction * ownLeft + (1 - fraction) * left;
     }
-    // The steps before the one that waits for the work beside them, and that step with the rest.
+    // The steps up to the end of the one that waits for the work beside them, and what comes after that wait.
     const int waiting = m_work.stepWaitingForWorkBeside;
     double beforeTheWait = 0;
-    double fromTheWait = m_step < m_stepCount ? m_work.secondsAfterSteps : 0;
+    double afterTheWait = m_step < m_stepCount ? m_work.secondsAfterSteps : 0;
     for (int later = m_step + 1; later < m_stepCount; ++later)
-        (later < waiting ? beforeTheWait : fromTheWait) += work(later).seconds;
+        (later <= waiting ? beforeTheWait : afterTheWait) += work(later).seconds;
     if (waiting < 0 || m_step > waiting)
-        return left + pace * (beforeTheWait + fromTheWait);
-    if (m_step < waiting) {
-        const double stepsBefore = left + pace * beforeTheWait;
-        const std::optional<double> beside = workBesideLeft(stepsBefore);
-        return std::max(stepsBefore, beside.value_or(0)) + pace * fromTheWait;
-    }
-    return workBesideLeft(0).value_or(0) + left + pace * fromTheWait;
+        return left + pace * (beforeTheWait + afterTheWait);
+    const double stepsBefore = left + pace * beforeTheWait;
+    return std::max(stepsBefore, workBesideLeft(stepsBefore).value_or(0)) + pace * afterTheWait;
 }
 
 ProgressReport ProgressEstimate::report(Clock::time_point now) const

@@ -24,7 +24,8 @@ struct StepWork {
 struct WorkPlan {
     std::vector<StepWork> steps;
     double secondsAfterSteps = 0;
-    // The step that first waits for the work beside the steps to end (the check of the 2023 database); -1: none.
+    // The step that waits, at its end, for the work beside the steps to end (the check of the 2023 database); -1:
+    // none.
     int stepWaitingForWorkBeside = -1;
 };
 
@@ -41,7 +42,8 @@ struct WorkBesideProgress {
 // dialogs (paused meanwhile). The time left is the expected work still to do, scaled by how long the work
 // done since the plan took against what it was expected to take. Within a step, the part done follows its
 // rows, or, for a step without rows, the time it took against its expected time. The step that waits for the work
-// beside the steps starts no earlier than that work is expected to end, and its waiting is no work of the steps.
+// beside the steps does its own work meanwhile and ends no earlier than that work is expected to end; its waiting
+// is no work of the steps.
 class ProgressEstimate {
   public:
     using Clock = std::chrono::steady_clock;
@@ -66,6 +68,8 @@ class ProgressEstimate {
     void pause(Clock::time_point now);
     void resume(Clock::time_point now);
 
+    // The running step has done its own work and now waits for the work beside the steps to end.
+    void waitForWorkBesideStarted(Clock::time_point now);
     // Where the work beside the steps is now; nothing while none goes on (or it was given up).
     void workBesideSampled(std::optional<WorkBesideProgress> progress, Clock::time_point now);
 
@@ -119,6 +123,7 @@ class ProgressEstimate {
     bool m_besideEnded = false;
     double m_besideEndedBusy = 0;
     double m_waitedBefore = 0; // waited by finished steps
+    std::optional<double> m_waitStartBusy; // when the running step started to wait for the work beside
 };
 
 // The time left as the front ends show it: "m:ss", or "h:mm:ss" from an hour on.

@@ -29,8 +29,8 @@ struct StepWeight {
 
 // Seconds per unit of every step that takes long, measured in dry runs of the demo administration of 30
 // employers of 3,000 employees (bench/time_left.cpp prints them again). The compaction's own work (its copy and
-// the check of the copy) grows with the working copy; the wait for the check of the 2023 database beside the steps
-// before it is counted apart, from how far that check is (report/ProgressEstimate.h).
+// the check of the copy) grows with the working copy; the check of the 2023 database beside the steps, which the
+// compaction waits for at its end, is counted apart, from how far that check is (report/ProgressEstimate.h).
 constexpr StepWeight Weights[] = {
     {"ConvertWerkgevers", Unit::EmployeeRows, 1.0e-5},
     {"ConvertWerknemersgegevens", Unit::EmployeeRows, 5.4e-6},

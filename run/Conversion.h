@@ -163,6 +163,7 @@ struct Conversion {
             const auto progress = check.progress();
             return progress && !progress->ended;
         };
+        monitor.estimate().waitForWorkBesideStarted(std::chrono::steady_clock::now());
         if (stillRunning(integrityCheck) || std::any_of(valueChecks.begin(), valueChecks.end(), stillRunning))
             status("Databases controleren...");
         const auto keepWaiting = this->keepWaiting();

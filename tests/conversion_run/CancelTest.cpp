@@ -233,8 +233,8 @@ TEST_F(CancelInAStepTest, AnnuleerWhileTheRunWaitsForTheCheckOfThe2023DatabaseEn
         const SlowReadsBeside slowDisk(folders.oldDatabase(), std::chrono::milliseconds(100));
         EXPECT_EQ(start(), RunOutcome::Cancelled) << fatalMessage();
     }
-    EXPECT_EQ(std::count(ui.statuses.begin(), ui.statuses.end(), "Databases comprimeren..."), 1)
-        << "only the compaction at the start of the run";
+    EXPECT_EQ(std::count(ui.statuses.begin(), ui.statuses.end(), "Databases comprimeren..."), 2)
+        << "the compaction at the end goes on beside the check; only the replacement waits for it";
     expectNewDatabaseUntouched();
     expectInputsUntouched();
 }

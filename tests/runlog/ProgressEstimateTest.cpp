@@ -131,10 +131,10 @@ TEST_F(ProgressEstimateTest, ThePercentageNeverGoesBack)
     EXPECT_GE(slow, fast);
 }
 
-// The last step waits for the check of the 2023 database beside the steps: its start is when that check ends, by
-// the processor time the check took per part done and the share of the processor it gets, which grows to the
-// process's share once the steps are done.
-TEST_F(ProgressEstimateTest, TheStepThatWaitsForTheWorkBesideStartsWhenThatWorkEnds)
+// The last step waits, at its end, for the check of the 2023 database beside the steps: it ends no earlier than
+// that check, by the processor time the check took per part done and the share of the processor it gets, which
+// grows to the process's share once the steps are done. The step's own work goes on meanwhile.
+TEST_F(ProgressEstimateTest, TheStepThatWaitsForTheWorkBesideEndsNoEarlierThanThatWork)
 {
     estimate.plan({{{0, 0}, {1000, 2.0}, {0, 1.0}, {3000, 4.0}}, 1.0, 3});
     estimate.workBesideSampled(run::WorkBesideProgress{0.05, 0.1, 0.3}, at(200));
@@ -142,20 +142,23 @@ TEST_F(ProgressEstimateTest, TheStepThatWaitsForTheWorkBesideStartsWhenThatWorkE
     estimate.rowsDone(1000, 1000);
     estimate.stepFinished(at(2200));
     estimate.stepStarted(2, "Kort", at(2200));
-    // 0.3 s of processor for 15 %: 1.7 s to come, at a tenth of a processor during the last step before the wait
-    // and at the process's 0.8 after it.
+    // 0.3 s of processor for 15 %: 1.7 s to come, at a tenth of a processor during the 5 s of steps up to the end
+    // of the wait and at the process's 0.8 after them.
     estimate.workBesideSampled(run::WorkBesideProgress{0.15, 0.3, 1.9}, at(2200));
-    EXPECT_NEAR(left(2200), 1.0 + (1.7 - 0.1) / 0.8 + 4.0 + 1.0, 1e-9);
+    EXPECT_NEAR(left(2200), 5.0 + (1.7 - 0.1 * 5.0) / 0.8 + 1.0, 1e-9);
 
     estimate.stepFinished(at(3200));
     estimate.stepStarted(3, "Comprimeren", at(3200));
-    // Over the last 4 s: the check 0.225 of a processor, the process 1.5, of which it can take one.
+    // Over the last 4 s: the check 0.225 of a processor, the process 1.5, of which it can take one; 3 s of the
+    // step's own work to come beside it.
     estimate.workBesideSampled(run::WorkBesideProgress{0.5, 1.0, 6.3}, at(4200));
-    EXPECT_NEAR(left(4200), 1.0 / 1.0 + 4.0 + 1.0, 1e-9) << "the step's own work starts after the wait";
+    EXPECT_NEAR(left(4200), 3.0 + (1.0 - 0.225 * 3.0) / 1.0 + 1.0, 1e-9);
 
-    // The wait says nothing of the steps' pace: the step's own work is timed from the end of the wait.
-    estimate.workBesideSampled(run::WorkBesideProgress{1.0, 1.9, 7.3}, at(5200));
-    EXPECT_NEAR(left(6200), 3.0 + 1.0, 1e-9);
+    // The step's own work is done in 3 s; the second it then waits says nothing of the steps' pace.
+    estimate.rowsDone(3000, 3000);
+    estimate.waitForWorkBesideStarted(at(5200));
+    estimate.workBesideSampled(run::WorkBesideProgress{1.0, 1.9, 7.3}, at(6200));
+    EXPECT_NEAR(left(7200), 7.0 / 8.0 * 1.0, 1e-9) << "6 s of work against the 7 s expected, and 1 s after it";
 }
 
 TEST_F(ProgressEstimateTest, WorkBesideThatEndsBeforeTheStepsLeavesTheirTimeAsItWas)
