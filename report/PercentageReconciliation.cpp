@@ -47,10 +47,10 @@ class PercentageComparison {
   public:
     explicit PercentageComparison(Conversion& conversion)
         : m_conversion(conversion),
+          // Summed here rather than grouped by SQLite: nearly every group is one line, and SQLite would sort them all.
           m_written(conversion.newConn.handle(),
-                    "SELECT Werknemersnummer, Kolomnummer, Looncomponentnummer, COUNT(*), TOTAL(Percentage), "
-                    "MIN(IFNULL(Percentage, 0)), MAX(IFNULL(Percentage, 0)) FROM HeffingsRegels WHERE "
-                    "Werkgeversnummer = ?1 AND IFNULL(Fondsnummer, 0) = 0 GROUP BY 1, 2, 3")
+                    "SELECT Werknemersnummer, Kolomnummer, Looncomponentnummer, Percentage FROM HeffingsRegels "
+                    "WHERE Werkgeversnummer = ?1 AND IFNULL(Fondsnummer, 0) = 0")
     {
     }
 
@@ -97,10 +97,13 @@ class PercentageComparison {
             if (!taken(employer.employer2023, werknemer))
                 continue;
             PercentageSum& sum = lines[{werknemer, sqlite3_column_int(row, 1), sqlite3_column_int(row, 2)}].written;
-            sum.rows = sqlite3_column_int64(row, 3);
-            sum.total = sqlite3_column_double(row, 4);
-            sum.lowest = sqlite3_column_double(row, 5);
-            sum.highest = sqlite3_column_double(row, 6);
+            // An empty percentage counts as 0 in the lowest and highest, and adds nothing to the total.
+            const bool empty = sqlite3_column_type(row, 3) == SQLITE_NULL;
+            const double percentage = empty ? 0 : sqlite3_column_double(row, 3);
+            sum.lowest = sum.rows == 0 ? percentage : std::min(sum.lowest, percentage);
+            sum.highest = sum.rows == 0 ? percentage : std::max(sum.highest, percentage);
+            ++sum.rows;
+            sum.total += percentage;
         }
         return lines;
     }

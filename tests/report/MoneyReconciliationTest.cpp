@@ -186,6 +186,13 @@ TEST_F(MoneyReconciliationTest, EveryTotalIsTheSumOverBothDatabases)
             total2024 += line.total2024;
             EXPECT_NEAR(line.total2024 - line.total2023, line.explained, 1e-6) << line.column2023 << "/" << line.number2023;
             EXPECT_EQ(line.unexplained, 0);
+            const std::string linesWritten = " FROM HeffingsRegels WHERE Werkgeversnummer = " +
+                                             std::to_string(employer.employer2024) +
+                                             " AND IFNULL(Fondsnummer, 0) = 0 AND Kolomnummer = " +
+                                             std::to_string(line.column2024) +
+                                             " AND Looncomponentnummer = " + std::to_string(line.number2024);
+            EXPECT_EQ(line.lowest2024, new2024.number("SELECT MIN(IFNULL(Percentage, 0))" + linesWritten));
+            EXPECT_EQ(line.highest2024, new2024.number("SELECT MAX(IFNULL(Percentage, 0))" + linesWritten));
             if (line.rule == std::string(run::moneyrule::PremiumTable2024))
                 premiumLines += line.rows > 0;
             else
@@ -276,6 +283,11 @@ const PlantedAmount PlantedAmounts[] = {
     {"OwnLineChanged", "ConvertHeffingsTabel HeffingsRegels",
      "UPDATE HeffingsRegels SET Percentage = IFNULL(Percentage, 0) + 1 WHERE rowid = (SELECT MIN(rowid) FROM "
      "HeffingsRegels WHERE Kolomnummer NOT IN (0, 16) AND IFNULL(Fondsnummer, 0) = 0)",
+     true, "HeffingsRegels", "Percentage"},
+    // A line written twice: the same percentage, one line more than taken.
+    {"OwnLineWrittenTwice", "ConvertHeffingsTabel HeffingsRegels",
+     "INSERT INTO HeffingsRegels SELECT * FROM HeffingsRegels WHERE rowid = (SELECT MIN(rowid) FROM "
+     "HeffingsRegels WHERE Kolomnummer NOT IN (0, 16) AND IFNULL(Fondsnummer, 0) = 0 AND Percentage <> 0)",
      true, "HeffingsRegels", "Percentage"},
     {"TaxDataWageOffByACent", "ConvertHeffingsTabel HeffingsGegevens",
      "UPDATE HeffingsGegevens SET BrutoLoon = IFNULL(BrutoLoon, 0) + 0.01 "
