@@ -198,7 +198,7 @@ void checkStoredValues(Connection& connection, const TableRules& rules, const st
                       (withWerknemer ? quoted(rules.werknemerColumn) : std::string("NULL"));
     for (const ColumnRule& rule : rules.columns)
         sql += ", " + quoted(rule.column);
-    sql += " FROM " + quoted(rules.table);
+    sql += " FROM " + (rules.rowsFrom.empty() ? quoted(rules.table) : rules.rowsFrom);
     if (!where.empty())
         sql += " WHERE " + where;
     Statement rows(connection.handle(), sql);

@@ -104,6 +104,9 @@ struct TableRules {
     std::vector<ColumnRule> columns;
     std::string werkgeverColumn = "Werkgeversnummer";
     std::string werknemerColumn = {};
+    // Where the rows come from when a join chooses them: an SQLite source in which the table keeps its name and
+    // its columns are the only ones of theirs. Empty: the table itself.
+    std::string rowsFrom = {};
 };
 
 // Checks the rows of the table that match `where` (SQLite SQL with ? parameters bound from `parameters`;

@@ -564,8 +564,8 @@ void StartHeffingsControles(run::Conversion& conversion)
     conversion.checkBeside([gekozen](db::Connection& oud) {
         for (const auto& [werkgever, werknemers] : gekozen) {
             const std::string lijst = "[" + werknemers + "]";
-            for (const char* tabel : {"HeffingsRegels", "HeffingsGegevens"})
-                controleerHeffingsVersies(oud, tabel, werkgever, lijst);
+            controleerHeffingsRegelVersies(oud, werkgever, lijst);
+            controleerHeffingsVersies(oud, "HeffingsGegevens", werkgever, lijst);
             controleerFondsDeelnames(oud, werkgever, lijst);
         }
     });

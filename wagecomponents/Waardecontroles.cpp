@@ -49,6 +49,36 @@ void controleerHeffingsVersies(db::Connection& oldConn, const std::string& tabel
                           {std::int64_t{werkgeversnummer}, werknemers});
 }
 
+void controleerHeffingsRegelVersies(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers)
+{
+    const std::vector<db::Value> parameters{std::int64_t{werkgeversnummer}, werknemers,
+                                            db::fromDateTime(db::MaxDatum)};
+    // The dates come from the version index alone.
+    db::checkStoredValues(oldConn,
+                          {"HeffingsRegels",
+                           {{"Ingangsdatum", ValueKind::Date, NullIs::Allowed},
+                            {"Hersteldatum", ValueKind::Date, NullIs::Allowed}},
+                           "Werkgeversnummer",
+                           "Werknemersnummer"},
+                          "\"Werkgeversnummer\" = ?1 AND \"Werknemersnummer\" IN (SELECT value FROM json_each(?2))",
+                          {parameters[0], parameters[1]});
+    // Per employee, from the newest version of the ordinary levy type on, as the tax-line step finds it.
+    const std::string nieuwste =
+        "(SELECT e.value AS pxl_werknemer, (SELECT \"Ingangsdatum\" FROM \"HeffingsRegels\" WHERE "
+        "\"Werkgeversnummer\" = ?1 AND \"Werknemersnummer\" = e.value AND \"Ingangsdatum\" = \"Hersteldatum\" AND "
+        "\"Heffingstype\" = 0 ORDER BY \"Ingangsdatum\" DESC LIMIT 1) AS pxl_nieuwste FROM json_each(?2) e LIMIT -1) "
+        "CROSS JOIN \"HeffingsRegels\"";
+    db::checkStoredValues(oldConn,
+                          {"HeffingsRegels",
+                           {{"Heffingstype", ValueKind::WholeNumber, NullIs::Allowed}},
+                           "Werkgeversnummer",
+                           "Werknemersnummer",
+                           nieuwste},
+                          "\"Werkgeversnummer\" = ?1 AND \"Werknemersnummer\" = pxl_werknemer AND \"Ingangsdatum\" >= "
+                          "IFNULL(pxl_nieuwste, '') AND (\"Ingangsdatum\" = \"Hersteldatum\" OR \"Ingangsdatum\" = ?3)",
+                          parameters);
+}
+
 void controleerFondsDeelnames(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers)
 {
     // The lines the participation query reads: current, of the ordinary levy type, with a fund.

@@ -27,6 +27,13 @@ void controleerSocialeFondsen(db::Connection& oldConn, std::optional<int> werkge
 void controleerHeffingsVersies(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer,
                                const std::string& werknemers);
 
+// The same for the tax lines, whose levy type the steps compare in fewer rows: the start and restore date of every
+// version, by which the newest version of the ordinary levy type is found, and the levy type of the lines read on
+// the way to it and of that version (those of an equal start and restore date, from the newest of the ordinary levy
+// type on) and of the current lines, whose fund lines the social-fund tax lines read. Years of older versions are
+// left as they are.
+void controleerHeffingsRegelVersies(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers);
+
 // The current fund lines of one 2023 employer, which the social-fund tax lines group per employee and fund: the
 // employee number of every such line, and the fund number and participation of those of the chosen employees.
 void controleerFondsDeelnames(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers);

@@ -185,6 +185,22 @@ const ValueCase ValueCases[] = {
      TaxLine + "'2015-01-01', '2015-01-01', 0, NULL, 1.5, 2.5, 'veel'); " + TaxLine +
          "'2023-03-31', '2023-03-31', 0, 3, 1, 0, 1.5)",
      ""},
+    // The levy type counts where the tax-line step compares it: in the lines it walks past on its way from the newest
+    // start date to the newest version of the ordinary levy type, in that version, and in the current lines.
+    {"ALevyTypeOfASupersededVersion",
+     TaxLine + "'2015-01-01', '2015-01-01', 'veel', 3, 1, 0, 1.5); " + TaxLine +
+         "'2023-03-31', '2023-03-31', 0, 3, 1, 0, 1.5)",
+     ""},
+    {"ALevyTypeOnTheWayToTheNewestVersion",
+     TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1, 0, 1.5); " + TaxLine +
+         "'2023-06-30', '2023-06-30', 'veel', 3, 1, 0, 1.5)",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Heffingstype\", "
+     "waarde \"veel\" (geen geheel getal)."},
+    {"ALevyTypeOfACurrentLine",
+     TaxLine + "'2023-03-31', '2023-03-31', 0, 3, 1, 0, 1.5); " + TaxLine +
+         "'9999-12-31', '2023-12-31', 'veel', 3, 1, 5, 1.5)",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Heffingstype\", "
+     "waarde \"veel\" (geen geheel getal)."},
     {"ATaxLineOfAnotherLevyType", TaxLine + "'2023-03-31', '2023-03-31', 1, NULL, 1.5, 2.5, 'veel')", ""},
     {"ATaxLineOfAnEmployeeNotCarriedOver",
      TaxLineOfEmployer2 + "202, '31-03-2023', '2023-03-31', 0, NULL, 1.5, 0, 'veel'); " + TaxData +
