@@ -19,11 +19,11 @@ void controleerLooncomponenten(db::Connection& oldConn, int werkgeversnummer);
 // employer holds the fund).
 void controleerSocialeFondsen(db::Connection& oldConn, std::optional<int> werkgeversnummer = std::nullopt);
 
-// The tax lines or tax data ("HeffingsRegels", "HeffingsGegevens") of the chosen employees of one 2023 employer
-// (`werknemers`, their numbers as a JSON array), where the steps' SQL compares them: the start and restore date
-// and the levy type of every version, by which the newest version of the ordinary levy type is found. An empty one
-// leaves the row out, as the comparison does. The values the tax-line step computes with, it checks itself in
-// the lines it takes.
+// The tax data ("HeffingsGegevens") of the chosen employees of one 2023 employer (`werknemers`, their numbers as a
+// JSON array), where the steps' SQL compares them: the start and restore date and the levy type of every version,
+// by which the newest version of the ordinary levy type is found (the holiday step compares the levy type of every
+// version too). An empty one leaves the row out, as the comparison does. The values the tax-data step computes
+// with, it checks itself in the rows it takes.
 void controleerHeffingsVersies(db::Connection& oldConn, const std::string& tabel, int werkgeversnummer,
                                const std::string& werknemers);
 
@@ -31,7 +31,7 @@ void controleerHeffingsVersies(db::Connection& oldConn, const std::string& tabel
 // version, by which the newest version of the ordinary levy type is found, and the levy type of the lines read on
 // the way to it and of that version (those of an equal start and restore date, from the newest of the ordinary levy
 // type on) and of the current lines, whose fund lines the social-fund tax lines read. Years of older versions are
-// left as they are.
+// left as they are. The values the tax-line step computes with, it checks itself in the lines it takes.
 void controleerHeffingsRegelVersies(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers);
 
 // The current fund lines of one 2023 employer, which the social-fund tax lines group per employee and fund: the
