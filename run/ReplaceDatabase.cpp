@@ -117,9 +117,18 @@ fs::path backupName(const fs::path& file, std::chrono::system_clock::time_point 
 
 namespace {
 
-bool allBackupDigits(std::string_view text)
+bool allDigits(std::string_view text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "YYYY-MM-DD_HHMMSS": a digit where the mask has '9', the mask's own character elsewhere.
+bool isStamp(std::string_view text)
+{
+    constexpr std::string_view Mask = "9999-99-99_999999";
+    return text.size() == Mask.size() && std::equal(Mask.begin(), Mask.end(), text.begin(), [](char mask, char c) {
+               return mask == '9' ? c >= '0' && c <= '9' : c == mask;
+           });
 }
 
 struct BackupStamp {
@@ -132,21 +141,18 @@ std::optional<BackupStamp> backupStampOf(std::string_view name, std::string_view
 {
     constexpr std::string_view Suffix = ".bak";
     constexpr std::size_t StampLength = 17;
-    if (!name.starts_with(file) || !name.ends_with(Suffix) || name.size() < file.size() + 1 + StampLength + Suffix.size() ||
-        name[file.size()] != '.')
+    if (!name.starts_with(file) || !name.ends_with(Suffix) ||
+        name.size() < file.size() + 1 + StampLength + Suffix.size() || name[file.size()] != '.')
         return std::nullopt;
     const std::string_view rest = name.substr(file.size() + 1, name.size() - file.size() - 1 - Suffix.size());
     const std::string_view stamp = rest.substr(0, StampLength);
-    const bool stampWellFormed = allBackupDigits(stamp.substr(0, 4)) && stamp[4] == '-' && allBackupDigits(stamp.substr(5, 2)) &&
-                                 stamp[7] == '-' && allBackupDigits(stamp.substr(8, 2)) && stamp[10] == '_' &&
-                                 allBackupDigits(stamp.substr(11, 6));
-    if (!stampWellFormed)
+    if (!isStamp(stamp))
         return std::nullopt;
     if (rest.size() == StampLength)
         return BackupStamp{std::string(stamp), 1};
     const std::string_view number = rest.substr(StampLength + 1);
     // A number too long for an int is no name this program gave.
-    if (rest[StampLength] != '-' || !allBackupDigits(number) || number.size() > 9)
+    if (rest[StampLength] != '-' || !allDigits(number) || number.size() > 9)
         return std::nullopt;
     return BackupStamp{std::string(stamp), std::stoi(std::string(number))};
 }
