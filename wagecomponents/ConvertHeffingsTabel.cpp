@@ -566,7 +566,7 @@ void StartHeffingsControles(run::Conversion& conversion)
             const std::string lijst = "[" + werknemers + "]";
             controleerHeffingsRegelVersies(oud, werkgever, lijst);
             controleerHeffingsVersies(oud, "HeffingsGegevens", werkgever, lijst);
-            controleerFondsDeelnames(oud, werkgever, lijst);
+            controleerFondsDeelnames(oud, werkgever);
         }
     });
 }

@@ -79,26 +79,20 @@ void controleerHeffingsRegelVersies(db::Connection& oldConn, int werkgeversnumme
                           parameters);
 }
 
-void controleerFondsDeelnames(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers)
+void controleerFondsDeelnames(db::Connection& oldConn, int werkgeversnummer)
 {
-    // The lines the participation query reads: current, of the ordinary levy type, with a fund.
-    const std::string huidig = "\"Werkgeversnummer\" = ? AND \"Fondsnummer\" > 0 AND \"Ingangsdatum\" = ? AND "
-                               "\"Heffingstype\" = 0";
-    const db::Value maxDatum = db::fromDateTime(db::MaxDatum);
+    // The lines the participation query reads, of every employee of the employer: current, of the ordinary levy
+    // type, with a fund. It groups them by employee and fund, and reads each group's highest participation.
     db::checkStoredValues(oldConn,
                           {"HeffingsRegels",
-                           {{"Werknemersnummer", ValueKind::WholeNumber, NullIs::Refused}},
-                           "Werkgeversnummer",
-                           "Werknemersnummer"},
-                          huidig, {std::int64_t{werkgeversnummer}, maxDatum});
-    db::checkStoredValues(oldConn,
-                          {"HeffingsRegels",
-                           {{"Fondsnummer", ValueKind::WholeNumber, NullIs::Refused},
+                           {{"Werknemersnummer", ValueKind::WholeNumber, NullIs::Refused},
+                            {"Fondsnummer", ValueKind::WholeNumber, NullIs::Refused},
                             {"Deelname", ValueKind::WholeNumber, NullIs::Allowed}},
                            "Werkgeversnummer",
                            "Werknemersnummer"},
-                          huidig + " AND \"Werknemersnummer\" IN (SELECT value FROM json_each(?))",
-                          {std::int64_t{werkgeversnummer}, maxDatum, werknemers});
+                          "\"Werkgeversnummer\" = ? AND \"Fondsnummer\" > 0 AND \"Ingangsdatum\" = ? AND "
+                          "\"Heffingstype\" = 0",
+                          {std::int64_t{werkgeversnummer}, db::fromDateTime(db::MaxDatum)});
 }
 
 } // namespace pxl::wagecomponents

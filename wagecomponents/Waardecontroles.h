@@ -34,8 +34,9 @@ void controleerHeffingsVersies(db::Connection& oldConn, const std::string& tabel
 // left as they are. The values the tax-line step computes with, it checks itself in the lines it takes.
 void controleerHeffingsRegelVersies(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers);
 
-// The current fund lines of one 2023 employer, which the social-fund tax lines group per employee and fund: the
-// employee number of every such line, and the fund number and participation of those of the chosen employees.
-void controleerFondsDeelnames(db::Connection& oldConn, int werkgeversnummer, const std::string& werknemers);
+// The current fund lines of one 2023 employer, which the social-fund tax lines group per employee and fund, with
+// their highest participation: every such line's employee number, fund number and participation, of every employee
+// (the groups are read whole, the chosen employees' and the others').
+void controleerFondsDeelnames(db::Connection& oldConn, int werkgeversnummer);
 
 } // namespace pxl::wagecomponents

@@ -115,6 +115,17 @@ const ValueCase ValueCases[] = {
      "5, 'veel')",
      "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 4, werknemer 401, kolom \"Deelname\", "
      "waarde \"veel\" (geen geheel getal)."},
+    // The participation query groups the current fund lines of every employee of a carried employer, the ones
+    // not carried over included, and reads every group's fund and highest participation.
+    {"FundLineEmployeeNumberNotWhole",
+     TaxLineOfEmployer2 + "202.5, '9999-12-31', '9999-12-31', 0, 3, 1, 5, 1.5)",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 2, werknemer 202,5, kolom "
+     "\"Werknemersnummer\", waarde 202,5 (geen geheel getal)."},
+    {"FundLineParticipationOfAnEmployeeNotCarriedOverIsText",
+     TaxLineOfEmployer2 + "202, '9999-12-31', '9999-12-31', 0, 3, 1, 5, 1.5); UPDATE Heffingsregels SET Deelname = "
+     "'veel' WHERE Werknemersnummer = 202",
+     "De tabel \"HeffingsRegels\" bevat een ongeldige waarde: werkgever 2, werknemer 202, kolom \"Deelname\", "
+     "waarde \"veel\" (geen geheel getal)."},
     {"TaxDataSvDaysIsText", TaxData + "2, 201, '2023-01-01', '2023-01-01', 0, 'veel', NULL)",
      "De tabel \"HeffingsGegevens\" bevat een ongeldige waarde: werkgever 2, werknemer 201, kolom \"svdagen\", "
      "waarde \"veel\" (geen bedrag)."},
