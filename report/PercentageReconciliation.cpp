@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -75,12 +74,8 @@ class PercentageComparison {
     std::map<PercentageKey, EmployeePercentages> linesOf(const EmployerMoney& employer)
     {
         std::map<PercentageKey, EmployeePercentages> lines;
-        const auto& steps = m_conversion.stepAmounts.taxLinePercentages;
-        for (auto it = steps.lower_bound({employer.employer2023, INT32_MIN, INT32_MIN, INT32_MIN});
-             it != steps.end() && std::get<0>(it->first) == employer.employer2023; ++it) {
-            const auto& [werkgever, werknemer, column2024, number2024] = it->first;
-            const TaxLinePercentages& step = it->second;
-            PercentageSum& sum = lines[{werknemer, column2024, number2024}].taken;
+        for (const auto& [key, step] : m_conversion.stepAmounts.taxLinePercentages.ofEmployer(employer.employer2023)) {
+            PercentageSum& sum = lines[{key.employee, key.column2024, key.number2024}].taken;
             sum.column2023 = step.column2023;
             sum.number2023 = step.number2023;
             sum.rows = step.rows;

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -395,16 +394,13 @@ private:
     }
 
     // Adds one line to what the reconciliation of money compares, per employee and wage component: last year's
-    // percentage and the one written. The lines come in that order, so the entry is looked up once per run of them.
+    // percentage and the one written.
     void telPercentage(const db::Value& werknemer, int kolom, int nummer, const db::Value& oud, const db::Value& nieuw)
     {
         const run::NieuwLooncomponent lc = nieuwLooncomponent(kolom, nummer);
-        const PercentageSleutel sleutel{m_werkgeversnummer,
-                                        static_cast<int>(db::valueAsInteger(werknemer, db::FieldType::Integer)),
-                                        lc.kolomnummer, lc.looncomponentnummer};
-        if (!m_percentages || m_percentages->first != sleutel)
-            m_percentages.emplace(sleutel, &m_conversion.stepAmounts.taxLinePercentages[sleutel]);
-        run::TaxLinePercentages& som = *m_percentages->second;
+        run::TaxLinePercentages& som = m_conversion.stepAmounts.taxLinePercentages.add(
+            {m_werkgeversnummer, static_cast<int>(db::valueAsInteger(werknemer, db::FieldType::Integer)),
+             lc.kolomnummer, lc.looncomponentnummer});
         const double van = alsPercentage(oud, m_percentageBronType);
         if (som.rows == 0) {
             som.column2023 = kolom;
@@ -533,8 +529,6 @@ private:
     std::unordered_map<int, WerknemerGegevens> m_werknemers;
     std::optional<std::pair<std::pair<int, int>, run::NieuwLooncomponent>> m_laatsteLc;
     // The employee's percentages of the wage component whose lines are being written.
-    using PercentageSleutel = std::tuple<int, int, int, int>;
-    std::optional<std::pair<PercentageSleutel, run::TaxLinePercentages*>> m_percentages;
 
     db::FieldType m_werkgeverType = db::FieldType::Integer;
     db::FieldType m_kolomType = db::FieldType::Integer, m_nummerType = db::FieldType::Integer;
