@@ -1,6 +1,7 @@
 #include "wagecomponents/FondsDeelnames.h"
 
 #include "db/DateTime.h"
+#include "db/ValueChecks.h"
 
 #include <memory>
 #include <utility>
@@ -21,8 +22,20 @@ std::vector<FondsDeelname> leesFondsDeelnames(db::Query& deelnames, int werkgeve
     const db::Field werknemer = deelnames.field("werknemersnummer");
     const db::Field fondsnummer = deelnames.field("fondsnummer");
     const db::Field maxDeelname = deelnames.field("maxdeelname");
-    for (; !deelnames.eof(); deelnames.next())
-        gelezen.push_back({werknemer.asInteger(), fondsnummer.asInteger(), maxDeelname.asInteger()});
+    // The grouped values are taken as numbers: one that is none is named with its table, row and value, as the
+    // check of these lines beside the steps names it.
+    db::ValuePlace plaats{"HeffingsRegels", werkgeversnummer};
+    const auto geheel = [&plaats](const db::Field& veld, const char* kolom, db::NullIs leeg) {
+        db::checkValue(veld.value(), kolom, db::ValueKind::WholeNumber, leeg, plaats);
+        return veld.asInteger();
+    };
+    for (; !deelnames.eof(); deelnames.next()) {
+        plaats.werknemer.reset();
+        const int nummer = geheel(werknemer, "Werknemersnummer", db::NullIs::Refused);
+        plaats.werknemer = nummer;
+        gelezen.push_back({nummer, geheel(fondsnummer, "Fondsnummer", db::NullIs::Refused),
+                           geheel(maxDeelname, "Deelname", db::NullIs::Allowed)});
+    }
     deelnames.close();
     return gelezen;
 }

@@ -277,6 +277,8 @@ TEST_P(InterpretedValuesTest, AValueOutsideTheStorageConventionStopsTheRun)
     }
     EXPECT_EQ(outcome, RunOutcome::Failed);
     EXPECT_TRUE(showedError(GetParam().message)) << "fatal: " << fatalMessage();
+    // A step that meets the value before the checks beside the steps do names it too, not the engine's cause.
+    EXPECT_FALSE(showedError("is not a valid")) << "a technical error was shown";
     expectNewDatabaseUntouched();
     expectInputsUntouched();
 }
