@@ -19,6 +19,20 @@ void addTo(TaxLinePercentages& into, const TaxLinePercentages& more)
 
 } // namespace
 
+void TaxLinePercentages::addLine(int column, int number, double percentage2023, double percentageWritten)
+{
+    if (rows == 0) {
+        column2023 = column;
+        number2023 = number;
+        lowest2023 = highest2023 = percentage2023;
+    }
+    lowest2023 = std::min(lowest2023, percentage2023);
+    highest2023 = std::max(highest2023, percentage2023);
+    ++rows;
+    total2023 += percentage2023;
+    written += percentageWritten;
+}
+
 TaxLinePercentages& TaxLinePercentageSums::add(const TaxLineKey& key)
 {
     if (!m_entries.empty() && m_entries.back().key == key)

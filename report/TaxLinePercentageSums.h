@@ -16,6 +16,10 @@ struct TaxLinePercentages {
     double lowest2023 = 0;
     double highest2023 = 0;
     double written = 0; // the total the step wrote: each line's premium-table percentage, or its own
+
+    // One more line, of the 2023 wage component `column` and `number`, with last year's percentage and the one
+    // written; the 2023 wage component is the first line's.
+    void addLine(int column, int number, double percentage2023, double percentageWritten);
 };
 
 // Whose lines: the 2023 employer and employee, and the 2024 column and number of the wage component.

@@ -398,20 +398,10 @@ private:
     void telPercentage(const db::Value& werknemer, int kolom, int nummer, const db::Value& oud, const db::Value& nieuw)
     {
         const run::NieuwLooncomponent lc = nieuwLooncomponent(kolom, nummer);
-        run::TaxLinePercentages& som = m_conversion.stepAmounts.taxLinePercentages.add(
-            {m_werkgeversnummer, static_cast<int>(db::valueAsInteger(werknemer, db::FieldType::Integer)),
-             lc.kolomnummer, lc.looncomponentnummer});
-        const double van = alsPercentage(oud, m_percentageBronType);
-        if (som.rows == 0) {
-            som.column2023 = kolom;
-            som.number2023 = nummer;
-            som.lowest2023 = som.highest2023 = van;
-        }
-        som.lowest2023 = std::min(som.lowest2023, van);
-        som.highest2023 = std::max(som.highest2023, van);
-        ++som.rows;
-        som.total2023 += van;
-        som.written += alsPercentage(nieuw, m_percentageType);
+        m_conversion.stepAmounts.taxLinePercentages
+            .add({m_werkgeversnummer, static_cast<int>(db::valueAsInteger(werknemer, db::FieldType::Integer)),
+                  lc.kolomnummer, lc.looncomponentnummer})
+            .addLine(kolom, nummer, alsPercentage(oud, m_percentageBronType), alsPercentage(nieuw, m_percentageType));
     }
 
     // The line type is read for an employee with a pension scheme only; an empty one is no pension type.

@@ -2,7 +2,6 @@
 
 #include "report/TaxLinePercentageSums.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -12,19 +11,10 @@ namespace {
 using run::TaxLineKey;
 using run::TaxLinePercentageSums;
 
-// One tax line of `percentage`, as the step adds it.
+// One tax line of `percentage`, as the step adds it, written at twice that.
 void addLine(TaxLinePercentageSums& sums, const TaxLineKey& key, int column2023, double percentage)
 {
-    run::TaxLinePercentages& sum = sums.add(key);
-    if (sum.rows == 0) {
-        sum.column2023 = column2023;
-        sum.lowest2023 = sum.highest2023 = percentage;
-    }
-    sum.lowest2023 = std::min(sum.lowest2023, percentage);
-    sum.highest2023 = std::max(sum.highest2023, percentage);
-    ++sum.rows;
-    sum.total2023 += percentage;
-    sum.written += 2 * percentage;
+    sums.add(key).addLine(column2023, 1, percentage, 2 * percentage);
 }
 
 std::vector<TaxLineKey> keysOf(TaxLinePercentageSums& sums, int employer2023)
