@@ -1,6 +1,7 @@
 #include "db/Field.h"
 
 #include "db/DbError.h"
+#include "db/ValueChecks.h"
 
 #include <limits>
 
@@ -35,6 +36,21 @@ std::string RowSource::fieldName(int index) const
     return fieldInfo(index).name;
 }
 
+namespace {
+
+// A stored value that a field cannot be read as (`reason`, in the words of the checks of stored values): named
+// with its table, row, column and value where the row source knows where it is stored, as those checks name it;
+// otherwise by the field.
+[[noreturn]] void notReadableAs(const Field& field, const RowSource& row, const std::string& cause,
+                                const char* reason)
+{
+    if (const auto place = row.storedPlace(field.index()))
+        throw InvalidValue(invalidValueMessage(*place, field.value(), reason));
+    throw DbError(cause + " for field '" + field.name() + "'");
+}
+
+} // namespace
+
 bool Field::isNull() const
 {
     return db::isNull(value());
@@ -49,7 +65,8 @@ int Field::asInteger() const
 {
     const std::int64_t value = asInt64();
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw DbError("'" + std::to_string(value) + "' is not a valid integer value for field '" + name() + "'");
+        notReadableAs(*this, *m_row, "'" + std::to_string(value) + "' is not a valid integer value",
+                      "buiten het bereik van een nummer");
     return static_cast<int>(value);
 }
 
@@ -58,7 +75,7 @@ std::int64_t Field::asInt64() const
     try {
         return valueAsInteger(value(), type());
     } catch (const DbError& error) {
-        throw DbError(std::string(error.what()) + " for field '" + name() + "'");
+        notReadableAs(*this, *m_row, error.what(), "geen geheel getal");
     }
 }
 
@@ -67,7 +84,7 @@ double Field::asFloat() const
     try {
         return valueAsFloat(value(), type());
     } catch (const DbError& error) {
-        throw DbError(std::string(error.what()) + " for field '" + name() + "'");
+        notReadableAs(*this, *m_row, error.what(), "geen getal");
     }
 }
 
@@ -76,7 +93,7 @@ bool Field::asBoolean() const
     try {
         return valueAsBoolean(value(), type());
     } catch (const DbError& error) {
-        throw DbError(std::string(error.what()) + " for field '" + name() + "'");
+        notReadableAs(*this, *m_row, error.what(), "geen ja/nee-waarde");
     }
 }
 
@@ -85,7 +102,7 @@ DateTime Field::asDateTime() const
     try {
         return valueAsDateTime(value(), type());
     } catch (const DbError& error) {
-        throw DbError(std::string(error.what()) + " for field '" + name() + "'");
+        notReadableAs(*this, *m_row, error.what(), "geen datum in de vorm JJJJ-MM-DD");
     }
 }
 

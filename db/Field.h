@@ -13,6 +13,15 @@ namespace pxl::db {
 
 class Field;
 
+// Where a value of the current row is stored: its table and column, and the row's employer and employee
+// numbers as stored, when the row holds them.
+struct StoredPlace {
+    std::string table;
+    std::string column;
+    std::optional<Value> werkgever = {};
+    std::optional<Value> werknemer = {};
+};
+
 // The current row of a query or table, as the fields see it.
 class RowSource {
 public:
@@ -31,6 +40,9 @@ public:
     virtual void setFieldValue(int index, Value value) = 0; // value already in storage form
     // Told of every column a whole-row copy carries into this row source.
     virtual void columnCarried(std::string_view) const {}
+    // Where the value of a column was stored, for the message about a value that is not what a field is read
+    // as; nothing when unknown.
+    virtual std::optional<StoredPlace> storedPlace(int) const { return std::nullopt; }
 
 protected:
     // Where the fields come from, for messages: empty, or for example " in table \"Werkgever\"".

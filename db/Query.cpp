@@ -195,4 +195,32 @@ void Query::setFieldValue(int, Value)
     throw DbError("The result of a query cannot be changed; change the table instead");
 }
 
+std::optional<StoredPlace> Query::storedPlace(int index) const
+{
+    sqlite3_stmt* statement = m_statement.handle();
+    const auto origin = [statement](int column) -> std::optional<std::pair<std::string, std::string>> {
+        const char* table = sqlite3_column_table_name(statement, column);
+        const char* name = sqlite3_column_origin_name(statement, column);
+        if (!table || !name)
+            return std::nullopt;
+        return std::pair<std::string, std::string>(table, name);
+    };
+    if (!m_onRow || !statement)
+        return std::nullopt;
+    const auto stored = origin(index);
+    if (!stored)
+        return std::nullopt;
+    StoredPlace place{stored->first, stored->second};
+    for (int column = 0; column < fieldCount(); ++column) {
+        const auto other = origin(column);
+        if (!other || !equalsIgnoringCase(other->first, place.table))
+            continue;
+        if (!place.werkgever && equalsIgnoringCase(other->second, "Werkgeversnummer"))
+            place.werkgever = fieldValue(column);
+        else if (!place.werknemer && equalsIgnoringCase(other->second, "Werknemersnummer"))
+            place.werknemer = fieldValue(column);
+    }
+    return place;
+}
+
 } // namespace pxl::db

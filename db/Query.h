@@ -65,6 +65,9 @@ public:
     int fieldIndex(std::string_view name) const override;
     Value fieldValue(int index) const override;
     void setFieldValue(int index, Value value) override;
+    // The table and column a result column reads as it stands (none for an expression), with the employer and
+    // employee numbers of that table in the same result.
+    std::optional<StoredPlace> storedPlace(int index) const override;
 
 private:
     void connectionClosing() override;

@@ -54,13 +54,12 @@ std::string shown(const Value& value)
                         const std::string& column, const Value& value, const std::string& reason, bool withWerkgever,
                         bool withWerknemer)
 {
-    std::string message = "De tabel \"" + table + "\" bevat een ongeldige waarde:";
+    StoredPlace place{table, column};
     if (withWerkgever)
-        message += " werkgever " + shown(werkgever) + ",";
+        place.werkgever = werkgever;
     if (withWerknemer)
-        message += " werknemer " + shown(werknemer) + ",";
-    message += " kolom \"" + column + "\", waarde " + shown(value) + " (" + reason + ").";
-    throw InvalidValue(message);
+        place.werknemer = werknemer;
+    throw InvalidValue(invalidValueMessage(place, value, reason));
 }
 
 Value placeValue(const std::optional<std::int64_t>& number)
@@ -113,6 +112,16 @@ bool fitsAsStored(sqlite3_stmt* row, int column, ValueKind kind, NullIs null, st
 }
 
 } // namespace
+
+std::string invalidValueMessage(const StoredPlace& place, const Value& value, const std::string& reason)
+{
+    std::string message = "De tabel \"" + place.table + "\" bevat een ongeldige waarde:";
+    if (place.werkgever)
+        message += " werkgever " + shown(*place.werkgever) + ",";
+    if (place.werknemer)
+        message += " werknemer " + shown(*place.werknemer) + ",";
+    return message + " kolom \"" + place.column + "\", waarde " + shown(value) + " (" + reason + ").";
+}
 
 std::optional<std::string> invalidBecause(const Value& value, ValueKind kind, NullIs null)
 {

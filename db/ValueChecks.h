@@ -63,6 +63,10 @@ struct ValuePlace {
     std::optional<std::int64_t> werknemer = {};
 };
 
+// The message of InvalidValue: "De tabel "<table>" bevat een ongeldige waarde: werkgever .., werknemer ..,
+// kolom "..", waarde .. (<reason>)."; employer and employee are left out when not given.
+std::string invalidValueMessage(const StoredPlace& place, const Value& value, const std::string& reason);
+
 // Why a value does not fit its kind ("geen geheel getal", ...); nothing when it fits.
 std::optional<std::string> invalidBecause(const Value& value, ValueKind kind, NullIs null);
 

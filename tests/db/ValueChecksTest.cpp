@@ -176,4 +176,37 @@ TEST_F(StoredValuesTest, AFieldOfTheCurrentRowIsCheckedWhereItIsRead)
     EXPECT_THROW(db::storedDate(rij.field("Datum"), volgende, NullIs::Refused), db::InvalidValue);
 }
 
+// A value a step reads as a number, a yes/no or a date without checking it first is named like a checked one
+// where the query reads it from a column as it stands; a computed column is named by the field alone.
+TEST_F(StoredValuesTest, AFieldReadAsWhatItIsNotNamesWhereItIsStored)
+{
+    connection.executeNative("ALTER TABLE Rij ADD COLUMN Actief YESNO");
+    connection.executeNative("UPDATE Rij SET Bedrag = 'veel', Actief = 'soms', Datum = 'gisteren' WHERE "
+                             "Werknemersnummer = 10");
+    db::Query rij(connection, "SELECT Werknemersnummer, Bedrag, Actief, Datum, Werkgeversnummer, 'meer' AS Meer "
+                              "FROM Rij ORDER BY Werknemersnummer");
+    rij.open();
+    const auto message = [&rij](auto read) {
+        try {
+            read();
+        } catch (const db::InvalidValue& error) {
+            return std::string(error.what());
+        } catch (const db::DbError& error) {
+            return "DbError: " + std::string(error.what());
+        }
+        return std::string("ok");
+    };
+    const std::string row = "De tabel \"Rij\" bevat een ongeldige waarde: werkgever 1, werknemer 10, kolom ";
+    EXPECT_EQ(message([&] { rij.field("Bedrag").asInteger(); }),
+              row + "\"Bedrag\", waarde \"veel\" (geen geheel getal).");
+    EXPECT_EQ(message([&] { rij.field("Bedrag").asFloat(); }), row + "\"Bedrag\", waarde \"veel\" (geen getal).");
+    EXPECT_EQ(message([&] { rij.field("Actief").asBoolean(); }),
+              row + "\"Actief\", waarde \"soms\" (geen ja/nee-waarde).");
+    EXPECT_EQ(message([&] { rij.field("Datum").asDateTime(); }),
+              row + "\"Datum\", waarde \"gisteren\" (geen datum in de vorm JJJJ-MM-DD).");
+    EXPECT_EQ(message([&] { rij.field("Meer").asInteger(); }).rfind("DbError: ", 0), 0u);
+    rij.next();
+    EXPECT_EQ(message([&] { rij.field("Bedrag").asFloat(); }), "ok");
+}
+
 } // namespace
