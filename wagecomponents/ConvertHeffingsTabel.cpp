@@ -518,7 +518,6 @@ private:
     int m_werkgeversnummer = 0;
     std::unordered_map<int, WerknemerGegevens> m_werknemers;
     std::optional<std::pair<std::pair<int, int>, run::NieuwLooncomponent>> m_laatsteLc;
-    // The employee's percentages of the wage component whose lines are being written.
 
     db::FieldType m_werkgeverType = db::FieldType::Integer;
     db::FieldType m_kolomType = db::FieldType::Integer, m_nummerType = db::FieldType::Integer;
